@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs whatever the build and the tests need and is not on this machine yet.
+# Debian packages first (with sudo when not root), then the npm packages of the lockfile.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+need_tests=0
+[ "${1:-}" = "--tests" ] && need_tests=1
+
+packages=(g++ make cmake pkg-config libboost-dev rapidjson-dev libexpat1-dev libzip-dev zlib1g-dev libgtest-dev)
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+if [ $need_tests = 1 ]; then
+  packages+=(chromium python3-docx fonts-dejavu-core)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" = 0 ] || sudo="sudo"
+  echo "Instaluję pakiety: ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# npm packages exactly as the lockfile pins them; skipped when already in place.
+if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi
