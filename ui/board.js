@@ -1,0 +1,3 @@
+// Substitution board.
+export function setupBoard(shell) {}
+export function renderBoard(shell) {}

@@ -1,0 +1,3 @@
+// Issued plans and printouts.
+export function setupHistory(shell) {}
+export function renderHistory(shell) {}
