@@ -1,3 +1,239 @@
-// Substitution board.
-export function setupBoard(shell) {}
-export function renderBoard(shell) {}
+// The substitution board: the day's duty segments with their substitutes, the problems that block
+// issuing, date navigation, automatic assignment, issuing, and the teacher picker.
+import { printDoc } from './history.js';
+
+const byId = (id) => document.getElementById(id);
+
+// The key of the row whose picker was opened last; kept after closing.
+let menuKey = null;
+
+const pl = (text) => String(text ?? '').toLocaleLowerCase('pl-PL');
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+export function renderBoard(shell) {
+  const { Engine, esc, zone } = shell;
+  const doc = shell.doc;
+  const day = shell.date();
+  const rows = shell.getRows();
+  const segments = new Map(Engine.duties(doc, day).map((segment) => [segment.key, segment]));
+  const versions = (doc.publications && doc.publications[day]) || [];
+  const latest = versions[versions.length - 1];
+
+  const absent = new Set((doc.absences || []).filter((a) => a.from <= day && day <= a.to).map((a) => a.teacher));
+  const assigned = rows.filter((row) => row.teacher).length;
+  byId('stats').innerHTML = [
+    [absent.size, 'Nieobecnych nauczycieli'],
+    [assigned, 'Przydzielonych zastępstw'],
+    [rows.length - assigned, 'Dyżurów do wyjaśnienia'],
+  ].map(([count, label]) => `<div><strong>${count}</strong><span>${label}</span></div>`).join('');
+
+  byId('dayTitle').textContent = `${Engine.days[Engine.weekday(day)] ?? 'Dzień wolny'}, ${shell.fmt(day)}`;
+  byId('version').textContent = latest ? `Wydano v${latest.version}` : 'Plan roboczy';
+  byId('planStatus').textContent = !latest
+    ? 'Sprawdź przydziały, następnie wydaj plan do druku.'
+    : latest.fingerprint !== Engine.fingerprint(rows)
+      ? 'Robocze zmiany — wydaj nową wersję, aby zastąpić poprzednią.'
+      : 'Zgodny z ostatnio wydaną wersją.';
+
+  byId('rows').innerHTML = rows.map((row, i) => {
+    const segment = segments.get(row.key);
+    const selected = row.teacher && segment
+      ? Engine.choices(doc, segment, day, rows).find((choice) => choice.teacher === row.teacher)
+      : undefined;
+    const unavailable = Boolean(selected && !selected.available);
+    const rowClass = [row.teacher ? '' : 'missing', unavailable ? 'manual-unavailable' : ''].filter(Boolean).join(' ');
+    const reason = unavailable ? `Wybór ręczny mimo niedostępności: ${selected.reason}` : row.reason;
+    const flag = unavailable ? ' unavailable' : '';
+    return `<tr${rowClass ? ` class="${rowClass}"` : ''}>`
+      + `<td><b>${esc(row.start)}</b> – ${esc(row.end)}</td>`
+      + `<td><span class="zone">${esc(zone(row.zone, row.zoneLabel))}</span></td>`
+      + `<td>${esc(row.original)}</td>`
+      + `<td><button type="button" class="teacher-select${flag}" data-pick="${i}" aria-haspopup="listbox"`
+      + ` aria-expanded="false" aria-label="${esc(`Zastępca ${row.start} ${row.zone}`)}">`
+      + `<span>${row.teacher ? esc(row.teacher) : '— Wybierz nauczyciela —'}</span>`
+      + '<span class="marker" aria-hidden="true">▾</span></button></td>'
+      + `<td class="reason${flag}">${esc(reason)}</td></tr>`;
+  }).join('');
+
+  const empty = byId('empty');
+  empty.hidden = rows.length > 0;
+  if (rows.length === 0) {
+    empty.textContent = !doc.lessons.length
+      ? 'Zacznij od zakładki „Plany szkoły”: wgraj plan nauczycieli, plan sal i grafik dyżurów.'
+      : !doc.duties.length
+        ? 'Wgraj grafik dyżurów w zakładce „Plany szkoły”.'
+        : 'Brak dyżurów wymagających zastępstw w wybranym dniu.';
+  }
+
+  const errors = Engine.validate(doc, day, rows);
+  const problems = errors.length
+    ? [`<div class="error">${errors.length} dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.</div>`]
+    : [];
+  for (const warning of Engine.warnings(doc, day, rows)) {
+    problems.push('<div class="manual-warning">'
+      + `<strong>${esc(warning.start)} ${esc(zone(warning.zone, warning.zoneLabel))} · ${esc(warning.teacher)}</strong><br>`
+      + `Przydział mimo niedostępności: ${esc(warning.reason)}</div>`);
+  }
+  byId('errors').innerHTML = problems.join('');
+}
+
+// ---- Handlers --------------------------------------------------------------------------------
+
+export function setupBoard(shell) {
+  byId('date').addEventListener('change', () => shell.redraw());
+  byId('prev').addEventListener('click', () => moveDate(shell, -1));
+  byId('next').addEventListener('click', () => moveDate(shell, 1));
+  byId('auto').addEventListener('click', () => assignAutomatically(shell));
+  byId('publish').addEventListener('click', () => issue(shell));
+
+  byId('rows').addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-pick]');
+    if (button) openPicker(shell, button);
+  });
+
+  const menu = byId('teacherMenu');
+  byId('teacherSearch').addEventListener('input', () => drawOptions(shell));
+  byId('teacherOptions').addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-teacher]');
+    if (button) choose(shell, button.dataset.teacher);
+  });
+  byId('teacherOptions').addEventListener('keydown', moveInRing);
+  byId('closeTeacherMenu').addEventListener('click', () => menu.hidePopover());
+  // beforetoggle fires at once, so a picker reopened for another row is not marked closed later.
+  menu.addEventListener('beforetoggle', (event) => {
+    if (event.newState !== 'closed') return;
+    for (const button of byId('rows').querySelectorAll('[data-pick]')) button.setAttribute('aria-expanded', 'false');
+  });
+}
+
+function moveDate(shell, step) {
+  const moment = shell.noon(shell.date());
+  moment.setDate(moment.getDate() + step);
+  byId('date').value = shell.isoDate(moment);
+  shell.redraw();
+}
+
+function assignAutomatically(shell) {
+  return shell.mutate(() => {
+    const day = shell.date();
+    shell.doc.drafts[day] = shell.Engine.build(shell.doc, day);
+    shell.notify('Przydziały dobrano automatycznie. Sprawdź dyżury do wyjaśnienia.', true);
+  });
+}
+
+async function issue(shell) {
+  let issued = null;
+  const ok = await shell.mutate(() => {
+    issued = shell.Engine.publish(shell.doc, shell.date(), shell.getRows());
+    shell.notify(`Wydano wersję ${issued.version} planu.`, true);
+  });
+  if (!ok || !issued) return;
+  // The user may have moved to another date while the save was on its way: print only what the
+  // date now shown holds.
+  const day = shell.date();
+  const stored = ((shell.doc.publications && shell.doc.publications[day]) || [])
+    .find((version) => version.created === issued.created);
+  if (stored) printDoc(shell, day, stored.version);
+}
+
+// ---- Teacher picker --------------------------------------------------------------------------
+
+function openPicker(shell, button) {
+  const row = shell.getRows()[Number(button.dataset.pick)];
+  if (!row) return;
+  menuKey = row.key;
+  byId('teacherMenuTitle').textContent = `Zastępca · ${row.start}–${row.end} · ${shell.zone(row.zone, row.zoneLabel)}`;
+  byId('teacherSearch').value = '';
+  // A stored row whose duty is gone has nothing to offer; never show another row's people.
+  if (!drawOptions(shell)) byId('teacherOptions').replaceChildren();
+  const menu = byId('teacherMenu');
+  if (!menu.matches(':popover-open')) menu.showPopover();
+  button.setAttribute('aria-expanded', 'true');
+  placePicker(menu, button);
+  byId('teacherSearch').focus();
+}
+
+function placePicker(menu, button) {
+  const viewWidth = window.innerWidth;
+  const viewHeight = window.innerHeight;
+  const width = Math.min(540, viewWidth - 24);
+  menu.style.width = `${width}px`;
+  const height = menu.getBoundingClientRect().height;
+  const anchor = button.getBoundingClientRect();
+  const left = Math.max(12, Math.min(anchor.left, viewWidth - width - 12));
+  let top = anchor.bottom + height + 8 < viewHeight
+    ? anchor.bottom + 6
+    : Math.min(anchor.top - height - 6, viewHeight - height - 12);
+  top = Math.max(12, top);
+  menu.style.left = `${left}px`;
+  menu.style.top = `${top}px`;
+}
+
+// Draws the options of the open row; false when its row or duty no longer exists.
+function drawOptions(shell) {
+  const { Engine, esc } = shell;
+  const doc = shell.doc;
+  const day = shell.date();
+  const rows = shell.getRows();
+  const row = rows.find((r) => r.key === menuKey);
+  const segment = Engine.duties(doc, day).find((s) => s.key === menuKey);
+  if (!row || !segment) return false;
+  const query = pl(byId('teacherSearch').value.trim());
+  const list = Engine.choices(doc, segment, day, rows).filter((choice) => pl(choice.teacher).includes(query));
+  const group = (title, choices, extra) => {
+    const label = `${title} (${choices.length})`;
+    const options = choices.length
+      ? choices.map((choice) => `<button type="button" role="option" class="teacher-option${choice.available ? '' : ' unavailable'}"`
+        + ` aria-selected="${choice.teacher === row.teacher}" data-teacher="${esc(choice.teacher)}">`
+        + `<strong>${esc(choice.teacher)}</strong><small>${esc(choice.reason)}</small></button>`).join('')
+      : '<p class="no-choice">Brak osób.</p>';
+    return `<div role="group" aria-label="${esc(label)}"><div class="teacher-group-label${extra}" aria-hidden="true">${esc(label)}</div>${options}</div>`;
+  };
+  byId('teacherOptions').innerHTML = group('Dostępni', list.filter((c) => c.available), '')
+    + group('Niedostępni — możesz wybrać ręcznie', list.filter((c) => !c.available), ' unavailable')
+    + '<button type="button" role="option" aria-selected="false" class="teacher-option clear-choice" data-teacher="">Usuń przydział</button>';
+  return true;
+}
+
+const RING_KEYS = new Set(['ArrowDown', 'ArrowUp', 'Home', 'End']);
+
+function moveInRing(event) {
+  if (!RING_KEYS.has(event.key)) return;
+  const buttons = [...byId('teacherOptions').querySelectorAll('button')];
+  if (!buttons.length) return;
+  event.preventDefault();
+  const at = buttons.indexOf(document.activeElement);
+  const n = buttons.length;
+  const next = {
+    ArrowDown: at < 0 ? 0 : (at + 1) % n,
+    ArrowUp: at < 0 ? n - 1 : (at - 1 + n) % n,
+    Home: 0,
+    End: n - 1,
+  }[event.key];
+  buttons[next].focus();
+}
+
+async function choose(shell, teacher) {
+  const key = menuKey;
+  byId('teacherMenu').hidePopover();
+  await shell.mutate(() => {
+    const { Engine } = shell;
+    const day = shell.date();
+    const rows = shell.getRows();
+    const row = rows.find((r) => r.key === key);
+    const segment = Engine.duties(shell.doc, day).find((s) => s.key === key);
+    if (!row || !segment) throw new Error('Ten dyżur zmienił się. Otwórz listę ponownie.');
+    const selected = Engine.manualSelection(shell.doc, segment, day, rows, teacher);
+    row.teacher = selected.teacher;
+    row.manual = selected.manual;
+    row.override = selected.override;
+    row.reason = selected.reason;
+    if (selected.override) shell.notify('Zapisano ręczny przydział mimo wskazanej niedostępności.');
+    else shell.notify('Zapisano wybór zastępcy.', true);
+  });
+  // Keyboard users continue from the row they just changed.
+  const at = shell.getRows().findIndex((r) => r.key === key);
+  const button = at >= 0 && byId('rows').querySelector(`[data-pick="${at}"]`);
+  if (button) button.focus();
+}
