@@ -1,12 +1,47 @@
 #include "docx_handler.hpp"
 
+#include "docx_tables.hpp"
 #include "error_answer.hpp"
+#include "tables_json.hpp"
+
+#include <string>
 
 namespace pelivo {
 
-Response docxHandler(const Incoming&, Response res, std::string_view)
+namespace {
+
+std::string_view faultMessage(DocxFault fault)
 {
-  return plainError(std::move(res), http::status::not_implemented, "Not Implemented");
+  switch (fault) {
+    case DocxFault::notZip: return "Błędny DOCX";
+    case DocxFault::noMainPart: return "Brak tabel w DOCX";
+    default: return "Błędny XML";
+  }
+}
+
+}  // namespace
+
+Response docxHandler(const Incoming& in, Response res, std::string_view listenAddress)
+{
+  // Only the page itself may post a file here; any other method or origin is a foreign caller.
+  if (in.message.method() != http::verb::post)
+    return plainError(std::move(res), http::status::forbidden, "origin");
+  const std::string expectedOrigin = "http://" + std::string(listenAddress);
+  const auto origin = in.message.find(http::field::origin);
+  if (origin == in.message.end() || origin->value() != expectedOrigin)
+    return plainError(std::move(res), http::status::forbidden, "origin");
+  if (in.bodyTooLarge || in.message.body().size() > docxBodyLimit)
+    return plainError(std::move(res), http::status::bad_request, "Za duży plik");
+
+  DocxTables found = extractDocxTables(in.message.body());
+  if (found.fault != DocxFault::none)
+    return plainError(std::move(res), http::status::bad_request, faultMessage(found.fault));
+
+  res.result(http::status::ok);
+  res.set(http::field::content_type, "application/json");
+  res.body() = tablesJson(found.tables);
+  res.prepare_payload();
+  return res;
 }
 
 }  // namespace pelivo

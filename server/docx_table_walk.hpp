@@ -1,0 +1,42 @@
+// The tables of a WordprocessingML main part, gathered from its XML as it streams past.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelivo {
+
+// A table is its rows, a row is its cell texts. An empty table or row stands for null.
+using TableRow = std::vector<std::string>;
+using Table = std::vector<TableRow>;
+using Tables = std::vector<Table>;
+
+// Feeds a strict, namespace-aware XML tokenizer and keeps only the tables' texts. Only the
+// predefined and numeric character references are known: a document that declares entities is
+// refused before it can use them, and nothing outside the part is ever loaded.
+class TableWalk {
+public:
+  TableWalk();
+  ~TableWalk();
+  TableWalk(const TableWalk&) = delete;
+  TableWalk& operator=(const TableWalk&) = delete;
+
+  // Hands the next piece of the part to the tokenizer; false once the XML is found faulty.
+  bool feed(std::string_view bytes);
+  // The end of the part; false when it ends inside the markup or any element is still open.
+  bool finish();
+  // The tables in the order they ended; complete only after `finish` returned true.
+  Tables takeTables();
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Removes white space as Unicode defines it from both ends of UTF-8 text.
+std::string_view trimUnicodeSpace(std::string_view text);
+
+}  // namespace pelivo

@@ -1,0 +1,76 @@
+#include "template_query.hpp"
+
+#include <charconv>
+
+namespace pelivo {
+
+namespace {
+
+int hexValue(char c)
+{
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> decode(std::string_view text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      out.push_back(static_cast<char>(high * 16 + low));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> firstQueryValue(std::string_view query, std::string_view name)
+{
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (pair.empty()) continue;
+    const std::size_t eq = pair.find('=');
+    const auto key = decode(pair.substr(0, eq));
+    const auto value = decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+    if (key && value && *key == name) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> parseDecimal(std::string_view text)
+{
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  // Parsed with its sign so that the most negative value still fits.
+  std::string withSign;
+  if (negative) withSign.push_back('-');
+  withSign.append(digits);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(withSign.data(), withSign.data() + withSign.size(), value);
+  if (error != std::errc() || end != withSign.data() + withSign.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace pelivo
