@@ -6,7 +6,7 @@ Response plainError(Response res, http::status status, std::string_view message)
 {
   res.result(status);
   res.set(http::field::content_type, "text/plain; charset=utf-8");
-  res.set(http::field::x_content_type_options, "nosniff");
+  res.set("X-Content-Type-Options", "nosniff");
   res.erase(http::field::content_length);
   res.body().assign(message);
   res.body().push_back('\n');

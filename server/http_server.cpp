@@ -1,0 +1,184 @@
+#include "http_server.hpp"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace pelivo {
+
+namespace beast = boost::beast;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto headerTimeLimit = 5s;
+constexpr std::uint32_t headerSizeLimit = 64 * 1024;
+// After refusing a body that is too large, the rest of it is read and dropped (up to this bound),
+// so a browser still uploading sees the answer instead of a reset connection.
+constexpr std::uint64_t drainLimit = 64ull << 20;
+constexpr auto drainTimeLimit = 30s;
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, const RouteTable& routes, const std::string& listenAddress)
+    : stream_(std::move(socket)), routes_(routes), listenAddress_(listenAddress)
+  {
+  }
+
+  void start() { readHeader(); }
+
+ private:
+  // Every request's header must arrive within the time limit, idle keep-alive time included.
+  void readHeader()
+  {
+    parser_.emplace();
+    parser_->header_limit(headerSizeLimit);
+    parser_->body_limit(boost::none);  // the route's limit is applied once the path is known
+    bodyTooLarge_ = false;
+    stream_.expires_after(headerTimeLimit);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+  }
+
+  // Bodies are read up to their route's limit, never beyond: a declared length over the limit
+  // is refused unread, a chunked body stops at the limit.
+  void onHeader(beast::error_code ec)
+  {
+    if (ec) return close();
+    stream_.expires_never();
+    choice_ = routes_.choose(parser_->get().target());
+    if (auto length = parser_->content_length(); length && *length > choice_.bodyLimit) {
+      bodyTooLarge_ = true;
+      return handle();
+    }
+    parser_->body_limit(choice_.bodyLimit);
+    if (parser_->is_done()) return handle();
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
+  }
+
+  void onBody(beast::error_code ec)
+  {
+    if (ec == http::error::body_limit)
+      bodyTooLarge_ = true;
+    else if (ec)
+      return close();
+    handle();
+  }
+
+  // Answers that touch files or work long run on their own thread, so a slow save or a large
+  // extraction never holds up the other connections.
+  void handle()
+  {
+    Incoming in{parser_->release(), bodyTooLarge_};
+    if (!choice_.blocking) return write(frontGuard(in, routes_, listenAddress_));
+    std::thread([self = shared_from_this(), in = std::move(in)]() mutable {
+      Response res = frontGuard(in, self->routes_, self->listenAddress_);
+      net::post(self->stream_.get_executor(),
+                [self, res = std::move(res)]() mutable { self->write(std::move(res)); });
+    }).detach();
+  }
+
+  void write(Response res)
+  {
+    if (bodyTooLarge_) res.keep_alive(false);
+    auto answer = std::make_shared<Response>(std::move(res));
+    http::async_write(stream_, *answer, [self = shared_from_this(), answer](beast::error_code ec, std::size_t) {
+      self->onWrite(ec, answer->keep_alive());
+    });
+  }
+
+  void onWrite(beast::error_code ec, bool keepAlive)
+  {
+    if (ec) return close();
+    if (bodyTooLarge_) return drain();
+    if (!keepAlive) return close();
+    readHeader();
+  }
+
+  void drain()
+  {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    buffer_.consume(buffer_.size());
+    drained_ = 0;
+    stream_.expires_after(drainTimeLimit);
+    drainSome();
+  }
+
+  void drainSome()
+  {
+    stream_.async_read_some(net::buffer(drainBuffer_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->drained_ += n;
+                              if (ec || self->drained_ > drainLimit) return self->close();
+                              self->drainSome();
+                            });
+  }
+
+  void close()
+  {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  const RouteTable& routes_;
+  const std::string& listenAddress_;
+  RouteChoice choice_{};
+  bool bodyTooLarge_ = false;
+  std::uint64_t drained_ = 0;
+  std::array<char, 65536> drainBuffer_{};
+};
+
+}  // namespace
+
+std::string listenOn(tcp::acceptor& acceptor, const std::string& portText)
+{
+  const std::string prefix = "listen tcp 127.0.0.1:" + portText + ": ";
+  unsigned long port = 0;
+  for (char c : portText) {
+    port = port * 10 + static_cast<unsigned long>(c - '0');
+    if (port > 65535) return prefix + "address " + portText + ": invalid port";
+  }
+  beast::error_code ec;
+  tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
+  if (acceptor.open(endpoint.protocol(), ec); ec) return prefix + "socket: " + ec.message();
+  acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (acceptor.bind(endpoint, ec); ec) return prefix + "bind: " + ec.message();
+  if (acceptor.listen(net::socket_base::max_listen_connections, ec); ec) return prefix + "listen: " + ec.message();
+  return {};
+}
+
+HttpServer::HttpServer(tcp::acceptor& acceptor, const RouteTable& routes, std::string listenAddress)
+  : acceptor_(acceptor), routes_(routes), listenAddress_(std::move(listenAddress))
+{
+}
+
+void HttpServer::start() { accept(); }
+
+void HttpServer::accept()
+{
+  acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (!ec) {
+      socket.set_option(tcp::no_delay(true), ec);
+      std::make_shared<Session>(std::move(socket), routes_, listenAddress_)->start();
+      return accept();
+    }
+    // Running out of descriptors passes: wait a little and accept again.
+    auto timer = std::make_shared<net::steady_timer>(acceptor_.get_executor(), 100ms);
+    timer->async_wait([this, timer](beast::error_code) { accept(); });
+  });
+}
+
+}  // namespace pelivo

@@ -1,0 +1,33 @@
+// The network side: accepts connections on the listening socket and moves bytes between each
+// connection and the front guard. Knows nothing of duties or files.
+#pragma once
+
+#include "front_guard.hpp"
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include <string>
+
+namespace pelivo {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+// Opens a listening socket on 127.0.0.1:port; on failure returns the error as the system would
+// describe it ("listen tcp 127.0.0.1:48743: bind: Address already in use").
+std::string listenOn(tcp::acceptor& acceptor, const std::string& portText);
+
+class HttpServer {
+ public:
+  HttpServer(tcp::acceptor& acceptor, const RouteTable& routes, std::string listenAddress);
+  void start();  // accepts until the io_context stops
+
+ private:
+  void accept();
+
+  tcp::acceptor& acceptor_;
+  const RouteTable& routes_;
+  std::string listenAddress_;
+};
+
+}  // namespace pelivo

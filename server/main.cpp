@@ -1,0 +1,55 @@
+// Pelivo Zastępstwa: start-up. Claims the port on the loopback interface and serves the
+// workspace, or hands over to an earlier start that already serves it.
+#include "front_guard.hpp"
+#include "http_server.hpp"
+#include "instance_probe.hpp"
+#include "platform_browser.hpp"
+#include "platform_files.hpp"
+#include "platform_paths.hpp"
+#include "startup_config.hpp"
+#include "state_handler.hpp"
+
+#include <boost/asio/io_context.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+int main()
+{
+  using namespace pelivo;
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const auto dataDir = dataDirectory();
+  createDataDirectory(dataDir);
+
+  const char* portSetting = std::getenv("PELIVO_PORT");
+  auto portText = portTextFrom(portSetting);
+  if (!portText) {
+    std::fprintf(stderr, "Pelivo Zastępstwa: PELIVO_PORT musi być numerem portu (same cyfry, bez zera "
+                         "na początku), a jest \"%s\". Program kończy pracę.\n", portSetting);
+    return 0;
+  }
+  const Addresses addresses = addressesFor(*portText);
+
+  net::io_context ioc{1};
+  tcp::acceptor acceptor{ioc};
+  if (std::string failure = listenOn(acceptor, *portText); !failure.empty()) {
+    auto port = std::strtoul(portText->c_str(), nullptr, 10);
+    if (port <= 65535 && earlierInstanceAnswers(addresses.listen, static_cast<unsigned short>(port))) {
+      open(addresses.base);
+      return 0;
+    }
+    writeWholeFile(dataDir / "blad.txt", failure, false);
+    return 0;
+  }
+
+  DataStore store{dataDir, addresses.listen, {}};
+  RouteTable routes(store, addresses.listen);
+  HttpServer server(acceptor, routes, addresses.listen);
+  server.start();
+  openLater(addresses.base);
+  std::fprintf(stderr, "Pelivo Zastępstwa działa pod adresem %s\n", addresses.base.c_str());
+  ioc.run();
+  return 0;
+}

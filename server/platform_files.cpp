@@ -1,0 +1,104 @@
+#include "platform_files.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelivo {
+
+namespace {
+
+std::string failure(const char* operation, const std::filesystem::path& path, int error)
+{
+  return std::string(operation) + " " + path.string() + ": " + std::strerror(error);
+}
+
+// Closes on scope exit, so every early return releases the descriptor.
+struct Descriptor {
+  int fd;
+  ~Descriptor() { if (fd >= 0) ::close(fd); }
+};
+
+}  // namespace
+
+FileRead readWholeFile(const std::filesystem::path& path)
+{
+  FileRead result;
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    int error = errno;
+    result.outcome = error == ENOENT ? FileRead::missing : FileRead::failed;
+    result.error = failure("open", path, error);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) result.bytes.reserve(info.st_size);
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.outcome = FileRead::failed;
+      result.error = failure("read", path, errno);
+      result.bytes.clear();
+      return result;
+    }
+    result.bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return result;
+}
+
+std::string writeWholeFile(const std::filesystem::path& path, std::string_view bytes, bool durable)
+{
+  Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+  if (file.fd < 0) return failure("open", path, errno);
+  // An existing file keeps its mode through O_CREAT; ours are always owner-only.
+  if (::fchmod(file.fd, 0600) != 0) return failure("chmod", path, errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(file.fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure("write", path, errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (durable && ::fsync(file.fd) != 0) return failure("sync", path, errno);
+  int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0) return failure("close", path, errno);
+  return {};
+}
+
+std::string replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    return "rename " + from.string() + " " + to.string() + ": " + std::strerror(errno);
+  // The rename is only durable once the directory itself reaches the disk.
+  auto dir = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+  Descriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (d.fd >= 0) ::fsync(d.fd);
+  return {};
+}
+
+DirectoryLock::DirectoryLock(const std::filesystem::path& dir)
+  : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+DirectoryLock::~DirectoryLock()
+{
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+}  // namespace pelivo
