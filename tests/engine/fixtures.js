@@ -120,14 +120,14 @@ function randomSchool(seed) {
   for (let day = 0; day < 5; day++) {
     for (const [start, end] of BREAKS) {
       for (const zone of Object.keys(ZONES)) {
-        if (!rng.chance(0.35)) continue;
+        if (!rng.chance(0.5)) continue;
         const zoneLabel = rng.chance(0.3) ? zone + ' (parter)' : zone;
         duties.push(duty(rng.pick(teachers), start, end, zone, { day, zoneLabel }));
       }
     }
   }
   const absences = [];
-  const absentCount = 1 + rng.int(5);
+  const absentCount = 3 + rng.int(6);
   for (let i = 0; i < absentCount; i++) {
     const teacher = rng.pick(teachers);
     const from = rng.int(5);
