@@ -120,10 +120,10 @@ async function acceptImport(shell) {
       S.sources.rooms = file;
       shell.recalc();
     } else if (kind === 'restore') {
-      const revision = S.revision;
-      replaceContents(S, structuredClone(data));
+      const copy = structuredClone(data);
       // The save must follow on the stored file, whatever revision the copy was taken at.
-      S.revision = revision;
+      copy.revision = S.revision;
+      shell.doc = copy;
       shell.migrateRules();
     }
     shell.teacherLists();
@@ -142,12 +142,6 @@ function acceptLessons(S, lessons, file, shell) {
   S.teachers = teachers;
   S.sources.lessons = file;
   shell.recalc();
-}
-
-// The shell and the other tabs hold the document object itself, so a restore swaps its contents.
-function replaceContents(target, source) {
-  for (const key of Object.keys(target)) delete target[key];
-  Object.assign(target, source);
 }
 
 // --- Data copies ---------------------------------------------------------------------------------
