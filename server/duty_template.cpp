@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -109,6 +110,44 @@ struct ArchiveError : std::runtime_error {
 
 using Entries = std::array<std::pair<std::string_view, std::string_view>, 3>;
 
+std::uint16_t read16(const std::string& bytes, std::size_t at)
+{
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at])
+                                    | static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+std::uint32_t read32(const std::string& bytes, std::size_t at)
+{
+  return read16(bytes, at) | static_cast<std::uint32_t>(read16(bytes, at + 2)) << 16;
+}
+
+void clear32(std::string& bytes, std::size_t at)
+{
+  bytes.replace(at, 4, 4, '\0');
+}
+
+// The writer keeps a modification time for every entry and has no way to leave it out, so the
+// DOS time and date fields (together four bytes, in each local and central header) are set
+// to zero afterwards. The archive has no comment: its end record is its last 22 bytes.
+void clearEntryTimes(std::string& bytes)
+{
+  constexpr std::size_t endRecord = 22, centralHeader = 46;
+  if (bytes.size() < endRecord || bytes.compare(bytes.size() - endRecord, 4, "PK\x05\x06") != 0)
+    throw ArchiveError("unexpected archive layout");
+  const std::size_t end = bytes.size() - endRecord;
+  std::size_t at = read32(bytes, end + 16);
+  for (std::uint16_t entry = 0, count = read16(bytes, end + 10); entry < count; ++entry) {
+    if (at + centralHeader > end || bytes.compare(at, 4, "PK\x01\x02") != 0)
+      throw ArchiveError("unexpected archive layout");
+    const std::size_t local = read32(bytes, at + 42);
+    if (local + 30 > end || bytes.compare(local, 4, "PK\x03\x04") != 0)
+      throw ArchiveError("unexpected archive layout");
+    clear32(bytes, at + 12);
+    clear32(bytes, local + 10);
+    at += centralHeader + read16(bytes, at + 28) + read16(bytes, at + 30) + read16(bytes, at + 32);
+  }
+}
+
 // Three Deflate entries in a fresh in-memory archive; every other header field keeps the
 // writer's default, the modification date and time being zero.
 std::string zipPackage(const Entries& entries)
@@ -130,8 +169,7 @@ std::string zipPackage(const Entries& entries)
       fail(zip_get_error(archive.get()));
     }
     const auto at = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 0) != 0
-        || zip_file_set_dostime(archive.get(), at, 0, 0, 0) != 0)
+    if (zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 0) != 0)
       fail(zip_get_error(archive.get()));
   }
   if (zip_close(archive.get()) != 0) fail(zip_get_error(archive.get()));
@@ -145,6 +183,7 @@ std::string zipPackage(const Entries& entries)
   const zip_int64_t got = zip_source_read(target.get(), bytes.data(), bytes.size());
   zip_source_close(target.get());
   if (got != static_cast<zip_int64_t>(bytes.size())) fail(zip_source_error(target.get()));
+  clearEntryTimes(bytes);
   return bytes;
 }
 
