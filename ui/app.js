@@ -79,7 +79,8 @@ async function persist() {
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(sent),
     });
-    if (!answer.ok) throw new Error((await answer.text()) || `HTTP ${answer.status}`);
+    // The server ends its refusals with a line feed; the notice shows the sentence alone.
+    if (!answer.ok) throw new Error((await answer.text()).replace(/\n$/, '') || `HTTP ${answer.status}`);
     setSaveState(SAVE_STATE.saved);
   } catch (failure) {
     sent.revision = before;
