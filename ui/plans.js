@@ -82,10 +82,22 @@ function showPreview(shell, records, info) {
   const shown = records.slice(0, PREVIEW_ROWS);
   const head = columns.map((key) => `<th>${esc(COLUMN_LABELS[key] ?? key)}</th>`).join('');
   const body = shown.map((record) => `<tr>${columns.map((key) => `<td>${esc(cellText(record, key))}</td>`).join('')}</tr>`).join('');
-  byId('previewBody').innerHTML = `<table><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`
-    + `<p class="hint">Podgląd: ${shown.length} z ${records.length} wpisów.</p>`;
+  byId('previewBody').innerHTML = `<table><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
+  previewCount().textContent = `Podgląd: ${shown.length} z ${records.length} wpisów.`;
   const dialog = byId('preview');
   if (!dialog.open) dialog.showModal();
+}
+
+// The count line sits under the table area rather than inside it, so it stays in sight while
+// the table scrolls.
+function previewCount() {
+  let line = document.querySelector('#preview .preview-count');
+  if (!line) {
+    line = document.createElement('p');
+    line.className = 'hint preview-count';
+    byId('previewBody').after(line);
+  }
+  return line;
 }
 
 function cellText(record, key) {
