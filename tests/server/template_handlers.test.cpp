@@ -101,11 +101,13 @@ TEST_P(TemplateAnswer, Answers)
   EXPECT_EQ(res[http::field::content_type], c.contentType);
   EXPECT_EQ(res[http::field::cache_control], "no-store");
   EXPECT_EQ(res["X-Content-Type-Options"], "nosniff");
-  EXPECT_EQ(res[http::field::content_length], std::to_string(res.body().size()));
   if (c.status == 200) {
+    EXPECT_EQ(res[http::field::content_length], std::to_string(res.body().size()));
     EXPECT_EQ(res[http::field::content_disposition], c.disposition);
   } else {
-    EXPECT_EQ(res.body(), c.disposition);
+    // An answer to HEAD has the headers of the refusal and no body.
+    EXPECT_EQ(res[http::field::content_length], std::to_string(c.disposition.size()));
+    EXPECT_EQ(res.body(), c.method == http::verb::head ? "" : c.disposition);
     EXPECT_EQ(res.count(http::field::content_disposition), 0u);
   }
   EXPECT_EQ(res[http::field::allow], c.status == 405 ? "GET" : "");
