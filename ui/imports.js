@@ -554,7 +554,11 @@ async function docxTables(buffer) {
   } catch (error) {
     fail(`Nie udało się przekazać pliku DOCX do programu: ${error.message}`);
   }
-  if (!answer.ok) fail(await answer.text());
+  if (!answer.ok) {
+    // The refusal's body is its message followed by one line feed.
+    const message = (await answer.text()).replace(/\n$/, '');
+    fail(message || `Serwer odrzucił plik DOCX (kod ${answer.status}).`);
+  }
   return answer.json();
 }
 
