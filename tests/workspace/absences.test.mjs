@@ -122,6 +122,9 @@ test('absences: both forms, their checks in order, the list and withdrawal', asy
     { name: 'overlapping hours of the same day', hours: { teacher: 'Kowalski Jan', day: TUESDAY, start: '08:30', end: '10:00' }, notice: HOURS_SAVED, board: TUESDAY },
     { name: 'the same hours again', hours: { teacher: 'Kowalski Jan', day: TUESDAY, start: '08:00', end: '09:00' }, notice: 'Taka nieobecność godzinowa jest już zapisana.' },
     { name: 'whole days over stored hours', whole: { teacher: 'Kowalski Jan', from: TUESDAY, to: '2027-01-06' }, notice: WHOLE_SAVED, board: TUESDAY },
+    // Where several checks fail, the earlier one answers.
+    { name: 'an unknown teacher with hours ending when they start', hours: { teacher: 'Ktoś Spoza Planu', day: TUESDAY, start: '09:00', end: '09:00' }, notice: 'Wybierz nauczyciela.' },
+    { name: 'stored hours repeated on a day now covered whole', hours: { teacher: 'Kowalski Jan', day: TUESDAY, start: '08:00', end: '09:00' }, notice: 'Ten dzień jest już objęty całodniową nieobecnością nauczyciela.' },
   ];
 
   for (const c of cases) {

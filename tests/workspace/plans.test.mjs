@@ -413,6 +413,9 @@ test('school plans: PDF progress, the DOCX template form and the narrow layout',
     assert.ok(narrow.every((box) => box.left === narrow[0].left));
     mkdirSync(SCREENSHOTS, { recursive: true });
     await page.screenshot({ path: path.join(SCREENSHOTS, 'plans-tab-700.png'), fullPage: true });
+    await chooseAndPreview(page, 'roomFile', csvFile('sale.csv', ['Sala;Dzień;Nr lekcji;Klasy', '101;Poniedziałek;1;1a 2b', '102;Wtorek;2;']));
+    await page.screenshot({ path: path.join(SCREENSHOTS, 'plans-preview-700.png') });
+    await page.click('#cancelImport');
   });
 
   assert.deepEqual(page.pageErrors, []);
