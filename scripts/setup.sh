@@ -11,7 +11,7 @@ packages=(g++ make cmake pkg-config libboost-dev rapidjson-dev libexpat1-dev lib
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [ $need_tests = 1 ]; then
-  packages+=(chromium python3-docx fonts-dejavu-core)
+  packages+=(chromium python3-docx fonts-dejavu-core unzip libxml2-utils)
 fi
 
 missing=()

@@ -12,16 +12,17 @@ namespace pelivo {
 
 namespace {
 
-// Separates a namespace URI from the local name in the names the tokenizer reports. A line
-// feed never occurs in a local name, so whatever follows the last one is the local name.
-constexpr char namespaceSeparator = '\n';
-
 enum class Element { other, tbl, tr, tc, br, t, p };
 
+// Elements are known by the local part of their name alone, whatever namespace the prefix
+// stands for, so the prefix is simply cut off: this spares the tokenizer building a full
+// namespace name for every tag, which nearly doubles its work on a large part.
 Element elementOf(const XML_Char* name)
 {
-  const char* last = std::strrchr(name, namespaceSeparator);
-  std::string_view local = last ? last + 1 : name;
+  std::string_view local = name;
+  if (const std::size_t colon = local.find(':'); colon != std::string_view::npos && colon > 0
+                                                  && colon + 1 < local.size())
+    local.remove_prefix(colon + 1);
   if (local == "t") return Element::t;
   if (local == "p") return Element::p;
   if (local == "tc") return Element::tc;
@@ -181,7 +182,7 @@ struct TableWalk::State {
 TableWalk::TableWalk() : state_(std::make_unique<State>())
 {
   State& s = *state_;
-  s.parser = XML_ParserCreateNS("UTF-8", namespaceSeparator);
+  s.parser = XML_ParserCreate("UTF-8");
   if (s.parser == nullptr) throw std::bad_alloc();
   XML_SetUserData(s.parser, &s);
   XML_SetElementHandler(s.parser, &State::onStart, &State::onEnd);

@@ -14,7 +14,8 @@ using TableRow = std::vector<std::string>;
 using Table = std::vector<TableRow>;
 using Tables = std::vector<Table>;
 
-// Feeds a strict, namespace-aware XML tokenizer and keeps only the tables' texts. Only the
+// Feeds a strict XML tokenizer and keeps only the tables' texts; elements are known by the
+// local part of their names. Only the
 // predefined and numeric character references are known: a document that declares entities is
 // refused before it can use them, and nothing outside the part is ever loaded.
 class TableWalk {

@@ -103,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "<a:tbl xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:tr><a:tc>"
                  "<a:txBody><a:p><a:r><a:t>rysunek</a:t></a:r></a:p></a:txBody></a:tc></a:tr></a:tbl>",
                  "[[[\"rysunek\"]]]\n"},
+        WalkCase{"UndeclaredPrefixStillKnownByLocalName",
+                 "<q:tbl><q:tr><q:tc><q:p><q:r><q:t>u</q:t></q:r></q:p></q:tc></q:tr></q:tbl>",
+                 "[[[\"u\"]]]\n"},
+        WalkCase{"NamesThatOnlyEndLikeTableElements",
+                 table(row(cell(paragraph("<w:r><w:tt>x</w:tt><w:text>y</w:text><w:t>z</w:t></w:r>")))),
+                 "[[[\"z\"]]]\n"},
         WalkCase{"NestedTableKeepsItsOwnRowsAndTheOuterOnes",
                  table(row(cell(paragraph(run("przed"))
                                 + table(row(textCell("w1") + textCell("w2")))
@@ -154,7 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><w:document xmlns:w=\"" + ns + "\"/>"},
         RefusedCase{"NotUtf8", documentXml(oneCell(paragraph(run("\xB1\xBF"))))},
         RefusedCase{"Utf16", std::string("\xFF\xFE<\0d\0/\0>\0", 10)},
-        RefusedCase{"UnboundPrefix", "<w:document/>"},
         RefusedCase{"Empty", ""},
         RefusedCase{"OnlyDeclaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}),
     [](const auto& info) { return std::string(info.param.name); });
