@@ -50,9 +50,18 @@
     return /^\d+$/.test(text) ? Number(text) : NaN;
   }
 
+  function digitAt(text, index) {
+    const code = text.charCodeAt(index) - 48;
+    return code >= 0 && code <= 9 ? code : NaN;
+  }
+
   // Minutes since midnight; a malformed time gives NaN, which overlaps and precedes nothing.
+  // Every lesson of a weekday is read on every call, so the usual HH:MM form is read directly.
   function min(time) {
     if (typeof time !== 'string') return NaN;
+    if (time.length === 5 && time.charCodeAt(2) === 58) {
+      return (digitAt(time, 0) * 10 + digitAt(time, 1)) * 60 + digitAt(time, 3) * 10 + digitAt(time, 4);
+    }
     const parts = time.split(':');
     if (parts.length < 2) return NaN;
     return wholeNumber(parts[0]) * 60 + wholeNumber(parts[1]);
@@ -124,14 +133,11 @@
     return { record, start: min(record.start), end: min(record.end) };
   }
 
-  // Everything one call needs about one date, read from the document once.
+  // Everything one call needs about one date, read from the document once. Lessons and room
+  // records are indexed on first use, since a date without segments never needs them.
   function dayOf(document, date) {
     const doc = isRecord(document) ? document : {};
     const w = weekday(date);
-    const lessonsOf = new Map();
-    for (const lesson of listOf(doc.lessons)) {
-      if (isRecord(lesson) && lesson.day === w) addTo(lessonsOf, lesson.teacher, timed(lesson));
-    }
     const duties = [];
     const dutiesOf = new Map();
     for (const duty of listOf(doc.duties)) {
@@ -154,31 +160,80 @@
         to: isMissing(absence.end) ? 1440 : min(absence.end),
       });
     }
-    const roomRecords = listOf(isRecord(doc.roomPlan) ? doc.roomPlan.records : undefined);
-    const roomsOf = new Map();
-    let anyRoomRecord = false;
-    for (const record of roomRecords) {
-      if (!isRecord(record)) continue;
-      anyRoomRecord = true;
-      if (record.day !== w) continue;
-      const number = Number(record.lesson);
-      if (Number.isNaN(number)) continue;
-      let byNumber = roomsOf.get(record.room);
-      if (!byNumber) roomsOf.set(record.room, (byNumber = new Map()));
-      addTo(byNumber, number, record);
-    }
     return {
+      doc,
+      w,
       date,
       teachers: listOf(doc.teachers),
       zones: doc.zones,
-      lessonsOf,
       duties,
       dutiesOf,
       absencesOf,
-      roomsOf,
-      anyRoomRecord,
+      lessons: null,
+      rooms: null,
       ranks: null,
+      teacherDays: new Map(),
     };
+  }
+
+  // The weekday's lessons by teacher, in document order.
+  function lessonsOf(day, teacher) {
+    if (!day.lessons) {
+      const index = new Map();
+      const w = day.w;
+      for (const lesson of listOf(day.doc.lessons)) {
+        if (!isRecord(lesson) || lesson.day !== w) continue;
+        const item = { record: lesson, start: min(lesson.start), end: min(lesson.end) };
+        const items = index.get(lesson.teacher);
+        if (items) items.push(item);
+        else index.set(lesson.teacher, [item]);
+      }
+      day.lessons = index;
+    }
+    return day.lessons.get(teacher) || NONE;
+  }
+
+  // One teacher's day, the same for every segment: lessons with the first start and last end
+  // (no lessons: first is +Infinity and last -Infinity, so every "between" test fails), own duties
+  // with their minutes, and the absences that fall on the date.
+  function teacherDay(day, teacher) {
+    let found = day.teacherDays.get(teacher);
+    if (found) return found;
+    const lessons = lessonsOf(day, teacher);
+    let first = Infinity;
+    let last = -Infinity;
+    let firstText = '';
+    for (const lesson of lessons) {
+      if (lesson.start < first) { first = lesson.start; firstText = lesson.record.start; }
+      if (lesson.end > last) last = lesson.end;
+    }
+    const duties = day.dutiesOf.get(teacher) || NONE;
+    let base = 0;
+    for (const item of duties) base += item.end - item.start;
+    found = { lessons, first, last, firstText, duties, base, absences: day.absencesOf.get(teacher) || NONE };
+    day.teacherDays.set(teacher, found);
+    return found;
+  }
+
+  // The weekday's room records by room and lesson number; `any` tells whether the room plan holds
+  // any record at all, on whatever day.
+  function roomIndex(day) {
+    if (day.rooms) return day.rooms;
+    const roomPlan = day.doc.roomPlan;
+    const byRoom = new Map();
+    let any = false;
+    for (const record of listOf(isRecord(roomPlan) ? roomPlan.records : undefined)) {
+      if (!isRecord(record)) continue;
+      any = true;
+      if (record.day !== day.w) continue;
+      const number = Number(record.lesson);
+      if (Number.isNaN(number)) continue;
+      let byNumber = byRoom.get(record.room);
+      if (!byNumber) byRoom.set(record.room, (byNumber = new Map()));
+      addTo(byNumber, number, record);
+    }
+    day.rooms = { any, byRoom };
+    return day.rooms;
   }
 
   function absencesDuring(day, teacher, start, end) {
@@ -239,7 +294,9 @@
 
   function segmentsOf(day) {
     const segments = [];
-    for (const item of day.duties) segments.push(...dutySegments(day, item));
+    for (const item of day.duties) {
+      if (day.absencesOf.has(item.record.teacher)) segments.push(...dutySegments(day, item));
+    }
     return segments.sort(byStartThenZone);
   }
 
@@ -262,7 +319,7 @@
     const scheduledEnd = isMissing(segment.scheduledEnd) ? segment.end : segment.scheduledEnd;
     const zoneRooms = ownEntry(day.zones, segment.zone);
     // lessons the absent teacher misses next to or during this segment
-    const missed = (day.lessonsOf.get(segment.teacher) || NONE).filter((lesson) =>
+    const missed = lessonsOf(day, segment.teacher).filter((lesson) =>
       absencesDuring(day, segment.teacher, lesson.start, lesson.end).length > 0 &&
       (touches(lesson, start, end) || spans(lesson.start, lesson.end, start, end)));
     return {
@@ -278,8 +335,9 @@
   }
 
   function confirmedByRoomPlan(day, lesson) {
-    if (!day.anyRoomRecord) return true;
-    const byNumber = day.roomsOf.get(lesson.room);
+    const rooms = roomIndex(day);
+    if (!rooms.any) return true;
+    const byNumber = rooms.byRoom.get(lesson.room);
     const records = byNumber && byNumber.get(Number(lesson.lesson));
     if (!records) return false;
     const classes = Array.isArray(lesson.classes) ? lesson.classes : NONE;
@@ -288,61 +346,95 @@
       record.classes.some((name) => classes.includes(name)));
   }
 
-  function joinSpans(items, withZone) {
-    return items.map((item) => (withZone ? item.zone + ' ' : '') + item.startText + '–' + item.endText).join(', ');
+  function overlapsAny(items, start, end) {
+    for (const item of items) {
+      if (spans(item.start, item.end, start, end)) return true;
+    }
+    return false;
   }
 
-  // Everything about teacher T and the segment that does not depend on the assignments.
-  function assess(day, view, teacher) {
-    const taught = day.lessonsOf.get(teacher) || NONE;
-    let first = Infinity;
-    let last = -Infinity;
-    let firstText = '';
-    for (const lesson of taught) {
-      if (lesson.start < first) { first = lesson.start; firstText = lesson.record.start; }
-      if (lesson.end > last) last = lesson.end;
-    }
-    const morning = view.morningDuty && first === 480 && view.start < first;
-    const reasons = [];
+  // What `assess` gives, without explanation, for a teacher who cannot take the segment.
+  const BLOCKED = Object.freeze({ blocked: true });
 
-    const away = absencesDuring(day, teacher, view.start, view.end);
-    if (away.length > 0) {
-      if (away.some((absence) => absence.wholeDay)) reasons.push('Nieobecność w tym dniu');
-      else reasons.push('Nieobecność: ' + away.map((a) => a.record.start + '–' + a.record.end).join(', '));
+  // Everything about teacher T and the segment that does not depend on the assignments. Written
+  // as plain loops: a rebuild of every stored draft runs it for every teacher and segment. The
+  // proposal loop only counts who is free, so without `explain` it stops at the first reason
+  // against the teacher and writes no texts.
+  function assess(day, view, teacher, explain) {
+    const own = teacherDay(day, teacher);
+    const taught = own.lessons;
+    const first = own.first;
+    const last = own.last;
+    const start = view.start;
+    const end = view.end;
+    const morning = view.morningDuty && first === 480 && start < first;
+    const reasons = explain ? [] : null;
+
+    if (own.absences.length > 0) {
+      let wholeDay = false;
+      let hourly = null;
+      for (const absence of own.absences) {
+        if (absence.wholeDay) wholeDay = true;
+        else if (spans(absence.start, absence.end, start, end)) (hourly || (hourly = [])).push(absence);
+      }
+      if (wholeDay || hourly) {
+        if (!reasons) return BLOCKED;
+        reasons.push(wholeDay ? 'Nieobecność w tym dniu'
+          : 'Nieobecność: ' + hourly.map((absence) => absence.record.start + '–' + absence.record.end).join(', '));
+      }
     }
     if (taught.length === 0) {
+      if (!reasons) return BLOCKED;
       reasons.push('Brak lekcji w tym dniu');
     } else {
-      if (!morning && view.start < first) reasons.push('Pierwsza lekcja dopiero o ' + firstText);
-      if (view.end > last) reasons.push('Po ostatniej lekcji');
-      if (taught.some((lesson) => spans(lesson.start, lesson.end, view.start, view.end))) {
+      if (!morning && start < first) {
+        if (!reasons) return BLOCKED;
+        reasons.push('Pierwsza lekcja dopiero o ' + own.firstText);
+      }
+      if (end > last) {
+        if (!reasons) return BLOCKED;
+        reasons.push('Po ostatniej lekcji');
+      }
+      if (overlapsAny(taught, start, end)) {
+        if (!reasons) return BLOCKED;
         reasons.push('Lekcja w czasie dyżuru');
       }
     }
-    const ownDuties = day.dutiesOf.get(teacher) || NONE;
-    const clashing = ownDuties.filter((item) => spans(item.start, item.end, view.start, view.end));
-    if (clashing.length > 0) {
-      reasons.push('Planowy dyżur: ' + joinSpans(clashing.map((item) => ({
-        zone: item.record.zone, startText: item.record.start, endText: item.record.end,
-      })), true));
+    let clashing = null;
+    for (const item of own.duties) {
+      if (spans(item.start, item.end, start, end)) (clashing || (clashing = [])).push(item);
     }
-    let base = 0;
-    for (const item of ownDuties) base += item.end - item.start;
+    if (clashing) {
+      if (!reasons) return BLOCKED;
+      reasons.push('Planowy dyżur: ' + clashing.map((item) => item.record.zone + ' ' + item.record.start + '–' + item.record.end).join(', '));
+    }
 
-    const gap = view.missed.some((missed) => missed.start >= first && missed.end <= last &&
-      !taught.some((lesson) => spans(lesson.start, lesson.end, missed.start, missed.end)));
-    const nearby = view.rooms.length > 0 && taught.some((lesson) =>
-      touches(lesson, view.start, view.end) && view.rooms.includes(lesson.record.room) &&
-      confirmedByRoomPlan(day, lesson.record));
+    let gap = false;
+    for (const missed of view.missed) {
+      if (missed.start >= first && missed.end <= last && !overlapsAny(taught, missed.start, missed.end)) {
+        gap = true;
+        break;
+      }
+    }
+    let nearby = false;
+    if (view.rooms.length > 0) {
+      for (const lesson of taught) {
+        if (touches(lesson, start, end) && view.rooms.includes(lesson.record.room) && confirmedByRoomPlan(day, lesson.record)) {
+          nearby = true;
+          break;
+        }
+      }
+    }
 
-    const early = !morning && view.start < first ? -10000 : 0;
+    const early = !morning && start < first ? -10000 : 0;
     return {
       teacher,
-      reasons,
+      blocked: reasons !== null && reasons.length > 0,
+      reasons: reasons || [],
       gap,
       nearby,
       morning,
-      fixedScore: early + (gap ? 1000 : 0) + (nearby ? 100 : 0) - base,
+      fixedScore: early + (gap ? 1000 : 0) + (nearby ? 100 : 0) - own.base,
     };
   }
 
@@ -377,7 +469,9 @@
     const load = loadOf(rows);
     const reasons = assessment.reasons.slice();
     const covering = otherCover(rows, view);
-    if (covering.length > 0) reasons.push('Inne zastępstwo dyżuru: ' + joinSpans(covering, true));
+    if (covering.length > 0) {
+      reasons.push('Inne zastępstwo dyżuru: ' + covering.map((row) => row.zone + ' ' + row.startText + '–' + row.endText).join(', '));
+    }
     const available = reasons.length === 0;
     let reason;
     if (!available) reason = reasons.join(' · ');
@@ -401,14 +495,14 @@
   // The evaluation of one named teacher, or null when that name is not among the choices.
   function choiceOf(day, view, held, name) {
     if (name === view.teacher || !day.teachers.includes(name)) return null;
-    return settle(assess(day, view, name), view, held);
+    return settle(assess(day, view, name, true), view, held);
   }
 
   function rankChoices(day, view, held) {
     const ranks = nameRanks(day);
     const entries = [];
     day.teachers.forEach((teacher, index) => {
-      if (teacher !== view.teacher) entries.push({ choice: settle(assess(day, view, teacher), view, held), rank: ranks[index] });
+      if (teacher !== view.teacher) entries.push({ choice: settle(assess(day, view, teacher, true), view, held), rank: ranks[index] });
     });
     entries.sort((a, b) => {
       if (a.choice.available !== b.choice.available) return a.choice.available ? -1 : 1;
@@ -479,17 +573,16 @@
     // Within one round the assignments do not change, so each segment's candidates are counted
     // once per round instead of on every comparison; what does not depend on the assignments is
     // assessed once per segment.
-    const ranks = nameRanks(day);
-    let remaining = views.filter((view) => !served.has(view.key)).map((view) => {
+    const remaining = views.filter((view) => !served.has(view.key)).map((view) => {
       const assessed = [];
-      day.teachers.forEach((teacher, index) => {
-        if (teacher !== view.teacher) assessed.push({ assessment: assess(day, view, teacher), rank: ranks[index] });
-      });
+      for (const teacher of day.teachers) {
+        if (teacher !== view.teacher) assessed.push(assess(day, view, teacher, false));
+      }
       return { view, assessed, open: null };
     });
     while (remaining.length > 0) {
       for (const item of remaining) {
-        item.open = item.assessed.filter(({ assessment }) => assessment.reasons.length === 0 &&
+        item.open = item.assessed.filter((assessment) => !assessment.blocked &&
           otherCover(held.get(assessment.teacher) || NONE, item.view).length === 0);
       }
       remaining.sort((a, b) => a.open.length - b.open.length || local.compare(a.view.segment.start, b.view.segment.start));
@@ -497,15 +590,16 @@
       // the top of the ranking: highest score, then Polish name order, then list order
       let best = null;
       let bestScore = 0;
-      for (const entry of item.open) {
-        const score = entry.assessment.fixedScore - 3 * loadOf(held.get(entry.assessment.teacher) || NONE);
-        if (best === null || score > bestScore || (score === bestScore && entry.rank < best.rank)) {
-          best = entry;
+      for (const assessment of item.open) {
+        const score = assessment.fixedScore - 3 * loadOf(held.get(assessment.teacher) || NONE);
+        if (best === null || score > bestScore ||
+            (score === bestScore && polish.compare(assessment.teacher, best.teacher) < 0)) {
+          best = assessment;
           bestScore = score;
         }
       }
       if (best) {
-        const choice = settle(best.assessment, item.view, held);
+        const choice = settle(best, item.view, held);
         append(draftRow(item.view, choice.teacher, false, false, choice.reason));
       } else {
         append(draftRow(item.view, '', false, false, NOBODY));

@@ -111,27 +111,47 @@ test('the final order keeps kept rows before proposals among rows of equal start
   assert.deepEqual(Engine.build(doc, MONDAY, handMade).map((r) => [r.original, r.teacher, r.manual]), [['X', 'B', true], ['A', '', false]]);
 });
 
-test('segments still equal keep their order from the previous round', () => {
+test('between rounds, equal counts go by start, and equal starts keep the order of the previous round', () => {
   // Round 1: T (two candidates) goes first, N (three) before M (four), although M comes first by zone.
-  // T takes K, who could also have served M; in round 2 M and N both have three candidates and the
-  // same start, so N keeps its place before M and gets the best-scored E; M gets F.
+  // T takes K, who could also have served M; in round 2 M and N both have three candidates. With
+  // equal starts N keeps its place before M and gets the best-scored E, M gets F; when N starts a
+  // minute later, M goes first and takes E, and N gets F.
+  const cases = [['10:35', [['T', 'K'], ['M', 'F'], ['N', 'E']]], ['10:36', [['T', 'K'], ['M', 'E'], ['N', 'F']]]];
+  for (const [nStart, expected] of cases) {
+    const doc = school({
+      teachers: ['D', 'E', 'F', 'K', 'M1', 'M2', 'Y'],
+      lessons: ['D', 'E', 'F', 'K'].flatMap((t) => [lesson(t, '08:00', '08:45'), lesson(t, '11:40', '12:25')]),
+      duties: [
+        duty('M1', '10:35', '10:40', 'M'),
+        duty('M2', nStart, '10:50', 'N'),
+        duty('Y', '10:30', '10:37', 'T'),
+        duty('K', '10:45', '10:50', 'Z'),
+        duty('D', '12:30', '12:40', 'W'),
+        duty('F', '12:30', '12:37', 'V'),
+      ],
+      absences: [allDay('M1'), allDay('M2'), allDay('Y'), hours('E', '10:30', '10:35'), hours('F', '10:30', '10:35')],
+    });
+    const counts = Object.fromEntries(Engine.duties(doc, MONDAY).map((s) => [s.zone, Engine.candidates(doc, s, MONDAY).length]));
+    assert.deepEqual(counts, { T: 2, M: 4, N: 3 }, nStart);
+    assert.deepEqual(Engine.build(doc, MONDAY).map((r) => [r.zone, r.teacher]), expected, nStart);
+  }
+});
+
+test('equal scores are proposed in Polish name order, not in the order of the teachers list', () => {
   const doc = school({
-    teachers: ['D', 'E', 'F', 'K', 'M1', 'M2', 'Y'],
-    lessons: ['D', 'E', 'F', 'K'].flatMap((t) => [lesson(t, '08:00', '08:45'), lesson(t, '11:40', '12:25')]),
-    duties: [
-      duty('M1', '10:35', '10:40', 'M'),
-      duty('M2', '10:35', '10:50', 'N'),
-      duty('Y', '10:30', '10:37', 'T'),
-      duty('K', '10:45', '10:50', 'Z'),
-      duty('D', '12:30', '12:40', 'W'),
-      duty('F', '12:30', '12:37', 'V'),
-    ],
-    absences: [allDay('M1'), allDay('M2'), allDay('Y'), hours('E', '10:30', '10:35'), hours('F', '10:30', '10:35')],
+    teachers: ['A', 'Żaneta', 'Zbigniew', 'Ćwik', 'Dorota'],
+    lessons: ['Żaneta', 'Zbigniew', 'Ćwik', 'Dorota'].flatMap((t) => [lesson(t, '08:00', '08:45'), lesson(t, '10:45', '11:30')]),
+    duties: [duty('A', '09:40', '09:50', 'P'), duty('A', '09:50', '10:00', 'Q')],
+    absences: [allDay('A')],
   });
-  const counts = Object.fromEntries(Engine.duties(doc, MONDAY).map((s) => [s.zone, Engine.candidates(doc, s, MONDAY).length]));
-  assert.deepEqual(counts, { T: 2, M: 4, N: 3 });
-  const rows = Engine.build(doc, MONDAY);
-  assert.deepEqual(rows.map((r) => [r.zone, r.teacher]), [['T', 'K'], ['M', 'F'], ['N', 'E']]);
+  assert.deepEqual(Engine.build(doc, MONDAY).map((r) => [r.zone, r.teacher]), [['P', 'Ćwik'], ['Q', 'Dorota']]);
+});
+
+test('a cleared row is not kept even when the teachers list holds an empty name', () => {
+  const doc = pairSchool({ teachers: ['', 'A', 'B', 'C', 'X'] });
+  doc.lessons.push(lesson('', '08:00', '08:45'), lesson('', '10:45', '11:30'));
+  const cleared = pick(doc, MONDAY, Engine.build(doc, MONDAY), 'Q', '');
+  assert.deepEqual(summary(Engine.build(doc, MONDAY, cleared)), summary(Engine.build(doc, MONDAY)));
 });
 
 test('validate lists what blocks issuing, in segment order', () => {
