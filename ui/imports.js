@@ -11,14 +11,30 @@ const MAX_FILE_BYTES = 25 * 1024 * 1024;
 // set does not depend on the engine.
 const WS = '\\t\\n\\v\\f\\r \\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000\\ufeff';
 const WS_RUN = new RegExp(`[${WS}]+`, 'g');
-const WS_ENDS = new RegExp(`^[${WS}]+|[${WS}]+$`, 'g');
-const WS_CHAR = new RegExp(`^[${WS}]$`);
 
-const trim = (text) => text.replace(WS_ENDS, '');
-const isWhite = (ch) => ch !== undefined && WS_CHAR.test(ch);
+function isWhiteCode(c) {
+  if (c <= 32) return c === 32 || (c >= 9 && c <= 13);
+  if (c < 0xa0) return false;
+  return c === 0xa0 || c === 0x1680 || (c >= 0x2000 && c <= 0x200a) || c === 0x2028 || c === 0x2029
+    || c === 0x202f || c === 0x205f || c === 0x3000 || c === 0xfeff;
+}
+const isWhite = (ch) => ch !== undefined && ch.length === 1 && isWhiteCode(ch.charCodeAt(0));
+
+function trim(text) {
+  let start = 0;
+  let end = text.length;
+  while (start < end && isWhiteCode(text.charCodeAt(start))) start++;
+  while (end > start && isWhiteCode(text.charCodeAt(end - 1))) end--;
+  return start === 0 && end === text.length ? text : text.slice(start, end);
+}
+
+// Most names and places are printable ASCII with single spaces, which normalisation leaves alone.
+const ALREADY_NORMAL = /^[\x21-\x7e]+(?: [\x21-\x7e]+)*$/;
 
 function norm(value) {
-  return trim(String(value).normalize('NFC').replace(WS_RUN, ' '));
+  const text = String(value);
+  if (ALREADY_NORMAL.test(text)) return text;
+  return trim(text.normalize('NFC').replace(WS_RUN, ' '));
 }
 
 const isMissing = (v) => v === undefined || v === null || v === false || v === 0 || v === '';
@@ -55,14 +71,19 @@ function dayOf(value) {
   if (typeof value === 'number' && Number.isInteger(value) && value >= 0 && value <= 4) return value + 0;
   const text = trim(String(value));
   if (/^[0-4]$/.test(text)) return Number(text);
+  const exact = days.indexOf(text);
+  if (exact !== -1) return exact;
   const folded = fold(text);
-  return days.findIndex((name) => fold(name) === folded);
+  return FOLDED_DAYS.indexOf(folded);
 }
+
+const FOLDED_DAYS = days.map(fold);
 
 const CLOCK_IN = /^([0-9]{1,2}):([0-5][0-9])(?::00)?$/;
 const TIME_RULE = /^([01][0-9]|2[0-3]):[0-5][0-9]$/;
 
 function clock(value) {
+  if (typeof value === 'string' && value.length === 5 && TIME_RULE.test(value)) return value;
   const text = trim(value === undefined || value === null ? '' : String(value));
   const m = CLOCK_IN.exec(text);
   if (!m) return value;
@@ -231,12 +252,19 @@ export function csv(text) {
   if (rows.length === 0) return [];
   const names = rows[0].map((header) => csvHeaders.get(lowerPl(header)) ?? header);
   if (new Set(names).size !== names.length) fail('Powtórzona nazwa kolumny w CSV.');
+  // A column headed __proto__ must become an own field, not the record's prototype.
+  const makeRecord = names.includes('__proto__')
+    ? (row) => Object.fromEntries(names.map((name, i) => [name, row[i]]))
+    : (row) => {
+      const record = {};
+      for (let i = 0; i < names.length; i++) record[names[i]] = row[i];
+      return record;
+    };
   const records = [];
   for (let r = 1; r < rows.length; r++) {
     const row = rows[r];
     if (row.length !== names.length) fail(`Nieprawidłowa liczba kolumn CSV, wiersz ${r + 1}`);
-    // fromEntries makes own properties even for a column headed __proto__.
-    records.push(Object.fromEntries(names.map((name, i) => [name, row[i]])));
+    records.push(makeRecord(row));
   }
   return records;
 }
@@ -293,7 +321,9 @@ export function validateRecords(rows, kind, S) {
       throw new Error(`Unknown plan kind: ${kind}`);
     }
 
-    const key = JSON.stringify(tuple);
+    // Only the first part of a tuple (teacher, room) or the last (zone) is free text; the others
+    // cannot hold U+0000, so joining on it keeps different tuples apart.
+    const key = tuple.join('\u0000');
     if (seen.has(key)) fail(`Powielony wpis: ${tuple.join(' / ')}`);
     seen.add(key);
     out[i] = rec;
