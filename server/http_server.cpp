@@ -6,6 +6,7 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -39,7 +40,9 @@ class Session : public std::enable_shared_from_this<Session> {
   {
     parser_.emplace();
     parser_->header_limit(headerSizeLimit);
-    parser_->body_limit(boost::none);  // the route's limit is applied once the path is known
+    // The route's limit is applied once the path is known. (An empty optional here would
+    // compare as smaller than any length in this Beast version.)
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     bodyTooLarge_ = false;
     stream_.expires_after(headerTimeLimit);
     http::async_read_header(stream_, buffer_, *parser_,
@@ -59,6 +62,18 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     parser_->body_limit(choice_.bodyLimit);
     if (parser_->is_done()) return handle();
+    if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return readBody();
+    // Clients that ask first (curl, for large uploads) send the body once told to go on.
+    static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+    net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) return self->close();
+                       self->readBody();
+                     });
+  }
+
+  void readBody()
+  {
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
   }

@@ -29,7 +29,7 @@ export function freshDirectory(prefix = 'pelivo-test-') {
 // `env` replaces nothing of the test's own environment but adds to it.
 export async function startServer({ port, appData, env = {} } = {}) {
   port ??= await freePort();
-  const ownsAppData = !appData;
+  const ownsAppData = appData === undefined;
   appData ??= freshDirectory();
   const child = spawn(binary, [], {
     env: { ...process.env, LOCALAPPDATA: appData, PELIVO_PORT: String(port), PELIVO_NO_BROWSER: '1', ...env },
