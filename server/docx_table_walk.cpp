@@ -204,6 +204,16 @@ bool TableWalk::feed(std::string_view bytes)
          == XML_STATUS_OK;
 }
 
+char* TableWalk::space(std::size_t n)
+{
+  return static_cast<char*>(XML_GetBuffer(state_->parser, static_cast<int>(n)));
+}
+
+bool TableWalk::feedSpace(std::size_t length)
+{
+  return XML_ParseBuffer(state_->parser, static_cast<int>(length), XML_FALSE) == XML_STATUS_OK;
+}
+
 bool TableWalk::finish()
 {
   return XML_Parse(state_->parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;

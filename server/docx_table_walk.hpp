@@ -27,6 +27,10 @@ public:
 
   // Hands the next piece of the part to the tokenizer; false once the XML is found faulty.
   bool feed(std::string_view bytes);
+  // The same without a copy: the piece is written into `space(n)` and then handed over with
+  // `feedSpace(length)`, length at most n. `space` returns nullptr when memory runs out.
+  char* space(std::size_t n);
+  bool feedSpace(std::size_t length);
   // The end of the part; false when it ends inside the markup or any element is still open.
   bool finish();
   // The tables in the order they ended; complete only after `finish` returned true.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace pelivo {
 
@@ -80,15 +79,16 @@ DocxTables extractDocxTables(std::string_view package)
   // Inflated piece by piece straight into the tokenizer; the part is never held whole. The
   // checksum is verified by the ZIP library when the entry's end is read.
   TableWalk walk;
-  std::vector<char> piece(readPiece);
   std::uint64_t read = 0;
   while (read < mainPartReadLimit) {
-    const std::uint64_t wanted = std::min<std::uint64_t>(piece.size(), mainPartReadLimit - read);
-    const zip_int64_t got = zip_fread(entry.get(), piece.data(), wanted);
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(readPiece, mainPartReadLimit - read));
+    char* piece = walk.space(wanted);
+    if (piece == nullptr) return {DocxFault::badXml, {}};
+    const zip_int64_t got = zip_fread(entry.get(), piece, wanted);
     if (got < 0) return {DocxFault::badXml, {}};
     if (got == 0) break;
     read += static_cast<std::uint64_t>(got);
-    if (!walk.feed({piece.data(), static_cast<std::size_t>(got)})) return {DocxFault::badXml, {}};
+    if (!walk.feedSpace(static_cast<std::size_t>(got))) return {DocxFault::badXml, {}};
   }
   if (!walk.finish()) return {DocxFault::badXml, {}};
   return {DocxFault::none, walk.takeTables()};
