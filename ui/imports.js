@@ -562,7 +562,6 @@ export async function parsePDF(data, kind, onPage) {
       const page = await doc.getPage(p);
       const top = page.view[3];
       const content = await page.getTextContent();
-      page.cleanup();
       records.push(...pageRecords(textPieces(content.items, top), p, kind, titles));
     }
     return records;
