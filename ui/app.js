@@ -20,8 +20,10 @@
 //   shell.today(), shell.date(), shell.fmt(day), shell.fmtMoment(iso), shell.esc(value),
 //   shell.zone(zone, label), shell.noon(day), shell.isoDate(moment)   formatting helpers
 //   shell.byId(id)       document.getElementById
+//   shell.setMarkup(element, html)   element.innerHTML = html, skipped when it already holds
+//                        exactly that markup (a long unchanged list costs nothing to redraw)
 
-import { today, date, fmt, fmtMoment, esc, zone, notify, noon, isoDate } from './format.js';
+import { today, date, fmt, fmtMoment, esc, zone, notify, noon, isoDate, setMarkup } from './format.js';
 import { setupBoard, renderBoard } from './board.js';
 import { setupHistory, renderHistory } from './history.js';
 import { setupAbsences, renderAbsences } from './absences.js';
@@ -193,6 +195,7 @@ const shell = {
   noon,
   isoDate,
   byId,
+  setMarkup,
 };
 
 async function init() {

@@ -36,7 +36,7 @@ export function renderBoard(shell) {
       ? 'Robocze zmiany — wydaj nową wersję, aby zastąpić poprzednią.'
       : 'Zgodny z ostatnio wydaną wersją.';
 
-  byId('rows').innerHTML = rows.map((row, i) => {
+  shell.setMarkup(byId('rows'), rows.map((row, i) => {
     const segment = segments.get(row.key);
     const selected = row.teacher && segment
       ? Engine.choices(doc, segment, day, rows).find((choice) => choice.teacher === row.teacher)
@@ -54,7 +54,7 @@ export function renderBoard(shell) {
       + `<span>${row.teacher ? esc(row.teacher) : '— Wybierz nauczyciela —'}</span>`
       + '<span class="marker" aria-hidden="true">▾</span></button></td>'
       + `<td class="reason${flag}">${esc(reason)}</td></tr>`;
-  }).join('');
+  }).join(''));
 
   const empty = byId('empty');
   empty.hidden = rows.length > 0;

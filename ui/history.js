@@ -19,9 +19,9 @@ export function renderHistory(shell) {
         + `</div><button type="button" data-print="${esc(`${day}|${version.version}`)}">Podgląd / drukuj</button></div>`);
     }
   }
-  byId('historyRows').innerHTML = entries.length
+  shell.setMarkup(byId('historyRows'), entries.length
     ? entries.join('')
-    : '<p class="hint">Nie wydano jeszcze żadnego planu.</p>';
+    : '<p class="hint">Nie wydano jeszcze żadnego planu.</p>');
 
   const field = byId('schoolName');
   if (document.activeElement !== field) field.value = schoolName(shell.doc);

@@ -1,0 +1,86 @@
+// How long one complete redraw of the workspace takes in Chromium on the worst day of a large
+// school year (the school year of bench/engine.bench.js, every date with a stored draft).
+//
+//   node bench/board.bench.mjs [runs]        (needs build/pelivo and /usr/bin/chromium)
+//
+// A redraw is what a change of the date field runs: the board of the selected date and every other
+// area. Measured inside the page, as medians of interleaved runs: the script alone, and the script
+// followed by the style and layout it causes. The baseline, measured in the same run, is the same
+// redraw on a Saturday, which has no rows: its cost is what the other areas and the fixed parts
+// of the board take, so the difference is the board's rows, checks and warnings.
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import { startServer } from '../tests/support/server.mjs';
+import { launchBrowser } from '../tests/support/browser.mjs';
+
+const require = createRequire(import.meta.url);
+const { schoolYear } = require('./engine.bench.js');
+
+const RUNS = Math.max(5, Number(process.argv[2]) || 41);
+
+const median = (values) => {
+  const sorted = values.slice().sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+const { doc, dates } = schoolYear();
+const worst = dates.reduce((best, date) => (doc.drafts[date].length > doc.drafts[best].length ? date : best), dates[0]);
+const saturday = '2025-09-06';
+doc.revision = 1;
+
+const server = await startServer();
+const browser = await launchBrowser();
+try {
+  const posted = await fetch(`${server.base}/api/state`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Origin: server.base },
+    body: JSON.stringify(doc),
+  });
+  if (!posted.ok) throw new Error(`the server refused the school year: ${await posted.text()}`);
+  const page = await browser.context.newPage();
+  await page.goto(`${server.base}/`);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', null, { timeout: 60000 });
+
+  const timings = await page.evaluate(({ runs, days }) => {
+    const field = document.getElementById('date');
+    const once = (day, withLayout) => {
+      field.value = day;
+      const started = performance.now();
+      field.dispatchEvent(new Event('change'));
+      if (withLayout) void document.body.offsetHeight;
+      const spent = performance.now() - started;
+      void document.body.offsetHeight;
+      return spent;
+    };
+    const result = { script: {}, layout: {} };
+    for (const day of days) { result.script[day] = []; result.layout[day] = []; once(day, true); }
+    for (let i = 0; i < runs; i += 1) {
+      for (const day of days) {
+        result.script[day].push(once(day, false));
+        result.layout[day].push(once(day, true));
+      }
+    }
+    return result;
+  }, { runs: RUNS, days: [worst, saturday] });
+
+  const rows = await page.evaluate(() => document.querySelectorAll('#rows tr').length);
+  const notice = await page.textContent('#notice');
+  if (notice) throw new Error(`the page reported: ${notice}`);
+  const ms = (v) => `${v.toFixed(2)} ms`;
+  const line = (kind) => {
+    const hard = median(timings[kind][worst]);
+    const base = median(timings[kind][saturday]);
+    return `${ms(hard)} (Saturday baseline ${ms(base)}, ratio ${(hard / base).toFixed(1)}x, board rows ${ms(hard - base)})`;
+  };
+  console.log('school year: %d teachers, %d lessons, %d duties, %d absences, %d dates with drafts',
+    doc.teachers.length, doc.lessons.length, doc.duties.length, doc.absences.length, dates.length);
+  console.log('worst day %s: %d segments (%d rows on the last redraw: Saturday)', worst, doc.drafts[worst].length, rows);
+  console.log('medians of %d interleaved runs in Chromium; load average %s:', RUNS, os.loadavg().map((l) => l.toFixed(1)).join(' '));
+  console.log('  complete redraw, script only:         %s', line('script'));
+  console.log('  complete redraw, with style + layout: %s', line('layout'));
+  console.log('  goal: under 16 ms (one frame) for the worst day');
+} finally {
+  await browser.close();
+  await server.stop();
+}
