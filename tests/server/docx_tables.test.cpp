@@ -45,6 +45,19 @@ std::string withWrongChecksum(std::string bytes)
   return bytes;
 }
 
+// The archive with the first bytes of the main part's compressed data made into a Deflate
+// block of the reserved type, which no inflater accepts.
+std::string withBrokenDeflate(std::string bytes)
+{
+  for (std::size_t at : testing::headerOffsets(bytes, "PK\x03\x04")) {
+    const std::uint16_t nameLength = testing::read16(bytes, at + 26);
+    if (bytes.compare(at + 30, nameLength, "word/document.xml") != 0) continue;
+    const std::size_t data = at + 30 + nameLength + testing::read16(bytes, at + 28);
+    bytes[data] = '\x07';  // final block, type 3
+  }
+  return bytes;
+}
+
 struct PackageCase {
   const char* name;
   std::string package;
@@ -84,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         PackageCase{"Bzip2IsNotReadEither", withMethod(stored, 12), "no main part"},
         PackageCase{"WrongChecksumStored", withWrongChecksum(stored), "bad XML"},
         PackageCase{"WrongChecksumDeflated", withWrongChecksum(docxOf(oneTable)), "bad XML"},
+        PackageCase{"InflateFailure", withBrokenDeflate(docxOf(oneTable)), "bad XML"},
         PackageCase{"CutOffXml", docxOf(oneTable.substr(0, oneTable.size() - 5)), "bad XML"},
         PackageCase{"OtherPartsAreNotRead",
                     zipOf({{"word/header1.xml", "<kaputt"}, {"word/document.xml", oneTable},
