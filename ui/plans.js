@@ -15,6 +15,9 @@ const HIDDEN_COLUMNS = new Set(['raw', 'id', 'zoneLabel']);
 
 const BAD_COPY = 'Nieprawidłowa kopia danych.';
 
+// The PDF library and the network can fail with things that are not Errors.
+const messageOf = (failure) => (failure && failure.message) || String(failure);
+
 // The import waiting in the preview: { kind, data, file }, or null.
 let pending = null;
 
@@ -55,19 +58,21 @@ export function renderPlans(shell) {
 async function readPlan(shell, input, kind) {
   const file = input.files && input.files[0];
   if (!file) return;
+  let waiting = null;
   try {
     shell.notify('Odczytuję plik…');
     // A PDF of many pages takes a while; the page count in the notice shows that work goes on.
     const progress = (page, pages) => shell.notify(`Odczytuję stronę ${page} z ${pages}…`);
     const records = await parseImport(file, kind, shell.doc, progress);
-    pending = { kind, data: records, file: file.name };
+    pending = waiting = { kind, data: records, file: file.name };
     let info = `Odczytano ${records.length} wpisów`;
     if (kind === 'duties') info += ` · ${new Set(records.map((r) => r.zone)).size} miejsc z obsadą`;
     info += ` z pliku ${file.name}. Import zastąpi bieżący plan tego rodzaju i przeliczy robocze zastępstwa.`;
     showPreview(shell, records, info);
   } catch (error) {
-    pending = null;
-    shell.notify(error.message);
+    // Only this file's own import is dropped; another one may be waiting in the preview.
+    if (waiting && pending === waiting) pending = null;
+    shell.notify(messageOf(error));
   } finally {
     // Cleared so that choosing the same file again fires a change.
     input.value = '';
@@ -103,7 +108,7 @@ function previewCount() {
 function cellText(record, key) {
   const value = record[key];
   if (key === 'zone') return record.zoneLabel || value;
-  if (key === 'day') return Engine.days[value] ?? value;
+  if (key === 'day' && Number.isInteger(value) && value >= 0 && value < Engine.days.length) return Engine.days[value];
   if (Array.isArray(value)) return value.join(', ');
   if (value !== undefined && typeof value === 'object') return JSON.stringify(value);
   return value === undefined ? '' : String(value);
@@ -166,14 +171,15 @@ function saveCopy(shell) {
 async function readCopy(shell, input) {
   const file = input.files && input.files[0];
   if (!file) return;
+  let waiting = null;
   try {
     const copy = checkCopy(JSON.parse(await file.text()));
-    pending = { kind: 'restore', data: copy, file: file.name };
+    pending = waiting = { kind: 'restore', data: copy, file: file.name };
     showPreview(shell, copy.lessons,
       'Przywracanie kopii zastąpi bieżące dane. Bieżącą kopię zapisz przed zatwierdzeniem.');
   } catch (error) {
-    pending = null;
-    shell.notify(error.message);
+    if (waiting && pending === waiting) pending = null;
+    shell.notify(messageOf(error));
   } finally {
     input.value = '';
   }
@@ -232,7 +238,7 @@ async function downloadDutyTemplate(shell) {
     offerDownload(await answer.blob(), `Szablon-dyzurow-${places}-miejsc.docx`);
     shell.notify(`Pobrano pusty szablon z ${places} miejscami. Uzupełnij go w Wordzie i wczytaj zapisany DOCX.`, true);
   } catch (error) {
-    shell.notify(error.message);
+    shell.notify(messageOf(error));
   }
 }
 
