@@ -6,9 +6,11 @@
 // Measures, as medians of several runs: `build` of the day with the most duty segments; the full
 // recompute of every stored draft (what every absence or import triggers); one board redraw's
 // engine work for that day; and, as the baseline measured in the same run, a plain literal `build`
-// that recounts every segment's candidates on every comparison of the proposal loop. It also
+// that recounts every segment's candidates on every comparison of the proposal loop (for the worst
+// day and, three runs only, for the full recompute). It also
 // checks that the literal build and the engine agree on every stored date.
 
+const os = require('node:os');
 const { performance } = require('node:perf_hooks');
 const assert = require('node:assert/strict');
 const Engine = require('../ui/engine.js');
@@ -194,6 +196,7 @@ function main() {
   const buildWorst = measure(RUNS, () => Engine.build(doc, worst, doc.drafts[worst]));
   const literalWorst = measure(Math.max(3, RUNS >> 2), () => literalBuild(doc, worst, doc.drafts[worst]));
   const recompute = measure(RUNS, () => { for (const date of dates) Engine.build(doc, date, doc.drafts[date]); });
+  const literalRecompute = measure(3, () => { for (const date of dates) literalBuild(doc, date, doc.drafts[date]); });
   const redrawWorst = measure(RUNS * 2, () => redraw(doc, worst));
 
   const ms = (value) => value.toFixed(2) + ' ms';
@@ -204,11 +207,13 @@ function main() {
   console.log('worst day %s: %d segments', worst, doc.drafts[worst].length);
   console.log('literal build agrees with the engine on all %d dates', dates.length);
   console.log('medians of %d runs, wall clock (processor time of this process); load average %s:',
-    RUNS, require('node:os').loadavg().map((l) => l.toFixed(1)).join(' '));
+    RUNS, os.loadavg().map((l) => l.toFixed(1)).join(' '));
   console.log('  build, worst day:                    %s', both(buildWorst));
   console.log('  literal build, worst day (baseline): %s, %sx the engine',
     both(literalWorst), (literalWorst.wall / buildWorst.wall).toFixed(0));
   console.log('  full recompute of %d drafts:        %s, goal < 100 ms', dates.length, both(recompute));
+  console.log('  the same with the literal build:     %s, %sx the engine',
+    both(literalRecompute), (literalRecompute.wall / recompute.wall).toFixed(0));
   console.log('  board redraw engine work, worst day: %s, goal < 4 ms', both(redrawWorst));
 }
 
