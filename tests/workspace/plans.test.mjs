@@ -3,7 +3,7 @@
 // their restore, PDF progress, the DOCX template form and the narrow layout.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument } from 'pdf-lib';
 import { root, startServer } from '../support/server.mjs';
@@ -343,6 +343,19 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
       assert.equal(S.drafts[MONDAY].length, rows, `rule version ${rules}`);
       assert.deepEqual(S.sources, base.sources);
     }
+  });
+
+  await t.test('an import whose save the server refuses is rolled back and has to be chosen again', async () => {
+    const onDisk = stored(server);
+    // Another window saved meanwhile, so this page's next save is stale.
+    writeFileSync(path.join(server.dataDir, 'dane.json'), JSON.stringify({ ...onDisk, revision: onDisk.revision + 3 }));
+    const roomSource = await page.textContent('#roomSource');
+    await chooseAndPreview(page, 'roomFile', csvFile('inne-sale.csv', ['Sala;Dzień;Nr lekcji;Klasy', '201;Piątek;3;1b']));
+    assert.equal(await accept(page, server), 'Dane zmieniono w innym oknie. Odśwież program.');
+    assert.equal(await page.getAttribute('#notice', 'class'), '');
+    assert.equal(await previewOpen(page), false);
+    assert.equal(await page.textContent('#roomSource'), roomSource);
+    assert.deepEqual(stored(server).roomPlan, onDisk.roomPlan);
   });
 
   await t.test('screenshots of the plans tab and the preview', async () => {
