@@ -314,3 +314,23 @@ test('validate, warnings, fingerprint and build leave frozen arguments alone', (
     Engine.fingerprint(rows);
   });
 });
+
+test('further fields of a duty reach the draft rows and the issued rows unchanged', () => {
+  const doc = pairSchool();
+  doc.duties[0].Uwagi = 'schody od dziedzińca';
+  doc.duties[0].extra = { floor: 1 };
+  const rows = Engine.build(doc, MONDAY);
+  const p = rows.find((r) => r.zone === 'P');
+  assert.deepEqual([p.Uwagi, p.extra], ['schody od dziedzińca', { floor: 1 }]);
+  const issued = Engine.publish(doc, MONDAY, rows).rows.find((r) => r.zone === 'P');
+  assert.deepEqual([issued.Uwagi, issued.extra], ['schody od dziedzińca', { floor: 1 }]);
+});
+
+test('the initial document has no segments on any date and issues an empty plan', () => {
+  const seed = JSON.parse(require('node:fs').readFileSync(require('node:path').join(__dirname, '../../ui/seed.json'), 'utf8'));
+  for (const date of [MONDAY, '2025-03-08', '2026-01-01']) {
+    assert.deepEqual(Engine.duties(seed, date), []);
+    assert.deepEqual(Engine.build(seed, date), []);
+  }
+  assert.equal(Engine.publish(seed, MONDAY, []).fingerprint, '[]');
+});
