@@ -27,14 +27,15 @@ test-server:
 	cd build && ctest --output-on-failure -j $(JOBS)
 	node --test tests/server
 
+# Browser tests are the files named *.browser.test.mjs, and everything under tests/workspace.
 test-js:
-	node --test tests/engine tests/imports
+	node --test $$(find tests/engine tests/imports -name '*.test.*' ! -name '*.browser.test.*' | sort)
 
 test-browser:
-	node --test tests/workspace
+	node --test $$(find tests/workspace -name '*.test.*'; find tests -name '*.browser.test.*' ! -path 'tests/workspace/*' | sort)
 
 bench: build
-	bash bench/run-all.sh
+	for b in bench/*.bench.*; do echo "== $$b"; node $$b || exit 1; done
 
 clean:
 	rm -rf build ui/vendor
