@@ -100,6 +100,20 @@ struct TableWalk::State {
   std::vector<OpenTable> open;
   Tables ended;
   bool inText = false;
+  unsigned char head[2] = {};
+  std::size_t headSeen = 0;
+  char* space = nullptr;
+
+  // The tokenizer reads a part that starts like UTF-16 (with or without its byte-order mark)
+  // as UTF-16, whatever encoding it was told; the part must be UTF-8, so such a start is a
+  // fault. Any later NUL byte the tokenizer refuses itself.
+  bool startsAsUtf8(const char* bytes, std::size_t length)
+  {
+    for (std::size_t i = 0; i < length && headSeen < 2; ++i) head[headSeen++] = static_cast<unsigned char>(bytes[i]);
+    if (headSeen < 2) return true;
+    const bool byteOrderMark = (head[0] == 0xFE && head[1] == 0xFF) || (head[0] == 0xFF && head[1] == 0xFE);
+    return !byteOrderMark && head[0] != 0 && head[1] != 0;
+  }
 
   void refuse() { XML_StopParser(parser, XML_FALSE); }
 
@@ -200,18 +214,20 @@ TableWalk::~TableWalk()
 
 bool TableWalk::feed(std::string_view bytes)
 {
-  return XML_Parse(state_->parser, bytes.data(), static_cast<int>(bytes.size()), XML_FALSE)
-         == XML_STATUS_OK;
+  return state_->startsAsUtf8(bytes.data(), bytes.size())
+         && XML_Parse(state_->parser, bytes.data(), static_cast<int>(bytes.size()), XML_FALSE) == XML_STATUS_OK;
 }
 
 char* TableWalk::space(std::size_t n)
 {
-  return static_cast<char*>(XML_GetBuffer(state_->parser, static_cast<int>(n)));
+  state_->space = static_cast<char*>(XML_GetBuffer(state_->parser, static_cast<int>(n)));
+  return state_->space;
 }
 
 bool TableWalk::feedSpace(std::size_t length)
 {
-  return XML_ParseBuffer(state_->parser, static_cast<int>(length), XML_FALSE) == XML_STATUS_OK;
+  return state_->startsAsUtf8(state_->space, length)
+         && XML_ParseBuffer(state_->parser, static_cast<int>(length), XML_FALSE) == XML_STATUS_OK;
 }
 
 bool TableWalk::finish()

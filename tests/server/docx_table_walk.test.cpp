@@ -159,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OtherEncoding",
                     "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><w:document xmlns:w=\"" + ns + "\"/>"},
         RefusedCase{"NotUtf8", documentXml(oneCell(paragraph(run("\xB1\xBF"))))},
-        RefusedCase{"Utf16", std::string("\xFF\xFE<\0d\0/\0>\0", 10)},
+        RefusedCase{"Utf16LittleEndianWithMark", std::string("\xFF\xFE<\0d\0/\0>\0", 10)},
+        RefusedCase{"Utf16BigEndianWithMark", std::string("\xFE\xFF\0<\0d\0/\0>", 10)},
+        RefusedCase{"Utf16WithoutMark", std::string("<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0001\0.\0000\0\"\0?\0>\0<\0d\0/\0>\0", 50)},
+        RefusedCase{"Utf16BigEndianWithoutMark", std::string("\0<\0d\0/\0>", 8)},
+        RefusedCase{"NulInside", documentXml(oneCell(paragraph(run(std::string("a\0b", 3)))))},
         RefusedCase{"Empty", ""},
         RefusedCase{"OnlyDeclaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -167,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Walk, AcceptsTheDeclarationsOfWordAndPlainUtf8)
 {
   for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
-                                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\"?>", ""}) {
+                                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\"?>", "",
+                                  "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}) {
     EXPECT_EQ(walked(std::string(declaration) + "<w:document xmlns:w=\"" + ns + "\">"
                      + oneCell(paragraph(run("ok"))) + "</w:document>"),
               "[[[\"ok\"]]]\n")
