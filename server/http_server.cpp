@@ -20,10 +20,10 @@ namespace {
 
 constexpr auto headerTimeLimit = 5s;
 constexpr std::uint32_t headerSizeLimit = 64 * 1024;
-// After refusing a body that is too large, the rest of it is read and dropped (up to this bound),
-// so a browser still uploading sees the answer instead of a reset connection.
+// After refusing a body that is too large, the rest of it is read and dropped (up to this bound,
+// and while it keeps coming), so a browser still uploading sees the answer.
 constexpr std::uint64_t drainLimit = 64ull << 20;
-constexpr auto drainTimeLimit = 30s;
+constexpr auto drainIdleLimit = 2s;
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
@@ -44,6 +44,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // compare as smaller than any length in this Beast version.)
     parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     bodyTooLarge_ = false;
+    undrained_.reset();
     stream_.expires_after(headerTimeLimit);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
@@ -58,6 +59,8 @@ class Session : public std::enable_shared_from_this<Session> {
     choice_ = routes_.choose(parser_->get().target());
     if (auto length = parser_->content_length(); length && *length > choice_.bodyLimit) {
       bodyTooLarge_ = true;
+      undrained_ = *length - std::min<std::uint64_t>(*length, buffer_.size());
+      buffer_.consume(buffer_.size());
       return handle();
     }
     parser_->body_limit(choice_.bodyLimit);
@@ -80,8 +83,11 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onBody(beast::error_code ec)
   {
-    if (ec == http::error::body_limit)
-      bodyTooLarge_ = true;
+    if (ec == http::error::body_limit) {
+      bodyTooLarge_ = true;  // chunked: how much is left is unknown
+      undrained_.reset();
+      buffer_.consume(buffer_.size());
+    }
     else if (ec)
       return close();
     handle();
@@ -117,22 +123,22 @@ class Session : public std::enable_shared_from_this<Session> {
     readHeader();
   }
 
+  // The answer is out; the client may still be sending. Reading the rest before closing lets it
+  // finish and read the answer: closing on unread data would reset the connection under it.
   void drain()
   {
-    beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    buffer_.consume(buffer_.size());
-    drained_ = 0;
-    stream_.expires_after(drainTimeLimit);
+    if (undrained_ && *undrained_ > drainLimit) return close();
     drainSome();
   }
 
   void drainSome()
   {
+    if (undrained_ && *undrained_ == 0) return close();
+    stream_.expires_after(drainIdleLimit);
     stream_.async_read_some(net::buffer(drainBuffer_),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                              self->drained_ += n;
-                              if (ec || self->drained_ > drainLimit) return self->close();
+                              if (ec) return self->close();
+                              if (self->undrained_) *self->undrained_ -= std::min<std::uint64_t>(n, *self->undrained_);
                               self->drainSome();
                             });
   }
@@ -151,7 +157,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::string& listenAddress_;
   RouteChoice choice_{};
   bool bodyTooLarge_ = false;
-  std::uint64_t drained_ = 0;
+  std::optional<std::uint64_t> undrained_;  // bytes of a refused body still to come, when declared
   std::array<char, 65536> drainBuffer_{};
 };
 
