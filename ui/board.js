@@ -94,6 +94,12 @@ export function setupBoard(shell) {
 
   const menu = byId('teacherMenu');
   byId('teacherSearch').addEventListener('input', () => drawOptions(shell));
+  // A search field would spend the first Escape on clearing itself; Escape closes the picker.
+  byId('teacherSearch').addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    menu.hidePopover();
+  });
   byId('teacherOptions').addEventListener('click', (event) => {
     const button = event.target.closest('button[data-teacher]');
     if (button) choose(shell, button.dataset.teacher);

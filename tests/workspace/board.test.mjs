@@ -163,6 +163,10 @@ test('the teacher picker', async (t) => {
   await t.test('Escape and the close button shut it and reset every row', async () => {
     await page.keyboard.press('Escape');
     assert.equal(await isOpen(), false);
+    await page.click('[data-pick="0"]');
+    await page.keyboard.type('bą');
+    await page.keyboard.press('Escape');
+    assert.equal(await isOpen(), false);
     assert.deepEqual(await expanded(), ['false', 'false']);
     await page.click('[data-pick="1"]');
     assert.deepEqual(await expanded(), ['false', 'true']);
