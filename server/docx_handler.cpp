@@ -36,13 +36,14 @@ Response docxHandler(const Incoming& in, Response res, std::string_view listenAd
   if (in.bodyTooLarge || in.message.body().size() > docxBodyLimit)
     return plainError(std::move(res), http::status::bad_request, "Za duży plik");
 
-  DocxTables found = extractDocxTables(in.message.body());
-  if (found.fault != DocxFault::none)
-    return plainError(std::move(res), http::status::bad_request, faultMessage(found.fault));
+  // Each table is written out as soon as it ends, so the texts are not held twice.
+  TablesJson json;
+  const DocxFault fault = extractDocxTables(in.message.body(), [&](Table&& table) { json.add(table); });
+  if (fault != DocxFault::none) return plainError(std::move(res), http::status::bad_request, faultMessage(fault));
 
   res.result(http::status::ok);
   res.set(http::field::content_type, "application/json");
-  res.body() = tablesJson(found.tables);
+  res.body() = std::move(json).finish();
   res.prepare_payload();
   return res;
 }

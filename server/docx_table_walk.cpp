@@ -98,7 +98,7 @@ struct TableWalk::State {
   XML_Parser parser = nullptr;
   // Tables nest inside cells; each keeps its own rows, so the innermost one is last.
   std::vector<OpenTable> open;
-  Tables ended;
+  TableEnded tableEnded;
   bool inText = false;
   unsigned char head[2] = {};
   std::size_t headSeen = 0;
@@ -152,8 +152,11 @@ struct TableWalk::State {
     OpenTable& table = s.open.back();
     switch (element) {
       case Element::tbl:
-        s.ended.push_back(std::move(table.rows));
+      {
+        Table rows = std::move(table.rows);
         s.open.pop_back();
+        s.tableEnded(std::move(rows));
+      }
         break;
       // The row and the cell text stay as they are after being taken.
       case Element::tr: table.rows.push_back(table.row); break;
@@ -193,9 +196,10 @@ struct TableWalk::State {
   }
 };
 
-TableWalk::TableWalk() : state_(std::make_unique<State>())
+TableWalk::TableWalk(TableEnded tableEnded) : state_(std::make_unique<State>())
 {
   State& s = *state_;
+  s.tableEnded = std::move(tableEnded);
   s.parser = XML_ParserCreate("UTF-8");
   if (s.parser == nullptr) throw std::bad_alloc();
   XML_SetUserData(s.parser, &s);
@@ -233,11 +237,6 @@ bool TableWalk::feedSpace(std::size_t length)
 bool TableWalk::finish()
 {
   return XML_Parse(state_->parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;
-}
-
-Tables TableWalk::takeTables()
-{
-  return std::move(state_->ended);
 }
 
 }  // namespace pelivo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,13 +15,17 @@ using TableRow = std::vector<std::string>;
 using Table = std::vector<TableRow>;
 using Tables = std::vector<Table>;
 
+// Receives each table as it ends, in the order the tables end; a table that is handed on is no
+// longer held by the walk.
+using TableEnded = std::function<void(Table&&)>;
+
 // Feeds a strict XML tokenizer and keeps only the tables' texts; elements are known by the
 // local part of their names. Only the
 // predefined and numeric character references are known: a document that declares entities is
 // refused before it can use them, and nothing outside the part is ever loaded.
 class TableWalk {
 public:
-  TableWalk();
+  explicit TableWalk(TableEnded tableEnded);
   ~TableWalk();
   TableWalk(const TableWalk&) = delete;
   TableWalk& operator=(const TableWalk&) = delete;
@@ -33,8 +38,6 @@ public:
   bool feedSpace(std::size_t length);
   // The end of the part; false when it ends inside the markup or any element is still open.
   bool finish();
-  // The tables in the order they ended; complete only after `finish` returned true.
-  Tables takeTables();
 
 private:
   struct State;

@@ -67,31 +67,38 @@ Entry openMainPart(zip_t* archive, zip_uint64_t index)
 
 }  // namespace
 
-DocxTables extractDocxTables(std::string_view package)
+DocxFault extractDocxTables(std::string_view package, const TableEnded& tableEnded)
 {
   Archive archive = openArchive(package);
-  if (!archive) return {DocxFault::notZip, {}};
+  if (!archive) return DocxFault::notZip;
   const zip_int64_t index = findMainPart(archive.get());
-  if (index < 0) return {DocxFault::noMainPart, {}};
+  if (index < 0) return DocxFault::noMainPart;
   Entry entry = openMainPart(archive.get(), static_cast<zip_uint64_t>(index));
-  if (!entry) return {DocxFault::noMainPart, {}};
+  if (!entry) return DocxFault::noMainPart;
 
   // Inflated piece by piece straight into the tokenizer; the part is never held whole. The
   // checksum is verified by the ZIP library when the entry's end is read.
-  TableWalk walk;
+  TableWalk walk(tableEnded);
   std::uint64_t read = 0;
   while (read < mainPartReadLimit) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(readPiece, mainPartReadLimit - read));
     char* piece = walk.space(wanted);
-    if (piece == nullptr) return {DocxFault::badXml, {}};
+    if (piece == nullptr) return DocxFault::badXml;
     const zip_int64_t got = zip_fread(entry.get(), piece, wanted);
-    if (got < 0) return {DocxFault::badXml, {}};
+    if (got < 0) return DocxFault::badXml;
     if (got == 0) break;
     read += static_cast<std::uint64_t>(got);
-    if (!walk.feedSpace(static_cast<std::size_t>(got))) return {DocxFault::badXml, {}};
+    if (!walk.feedSpace(static_cast<std::size_t>(got))) return DocxFault::badXml;
   }
-  if (!walk.finish()) return {DocxFault::badXml, {}};
-  return {DocxFault::none, walk.takeTables()};
+  return walk.finish() ? DocxFault::none : DocxFault::badXml;
+}
+
+DocxTables extractDocxTables(std::string_view package)
+{
+  DocxTables found;
+  found.fault = extractDocxTables(package, [&](Table&& table) { found.tables.push_back(std::move(table)); });
+  if (found.fault != DocxFault::none) found.tables.clear();
+  return found;
 }
 
 }  // namespace pelivo

@@ -19,11 +19,15 @@ enum class DocxFault {
   badXml,       // the entry cannot be read to its end as well-formed XML
 };
 
+// Hands each table on as it ends, so that only the tables still open are held.
+DocxFault extractDocxTables(std::string_view package, const TableEnded& tableEnded);
+
 struct DocxTables {
   DocxFault fault = DocxFault::none;
   Tables tables;
 };
 
+// All tables at once, for callers that want them whole.
 DocxTables extractDocxTables(std::string_view package);
 
 }  // namespace pelivo

@@ -60,18 +60,26 @@ void appendArray(std::string& out, const Items& items, WriteItem writeItem)
 
 }  // namespace
 
+void TablesJson::add(const Table& table)
+{
+  if (!empty_) out_.push_back(',');
+  empty_ = false;
+  appendArray(out_, table, [&](const TableRow& row) {
+    appendArray(out_, row, [&](const std::string& cell) { appendString(out_, cell); });
+  });
+}
+
+std::string TablesJson::finish() &&
+{
+  out_.append("]\n");
+  return std::move(out_);
+}
+
 std::string tablesJson(const Tables& tables)
 {
-  std::string out;
-  out.push_back('[');
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    if (t > 0) out.push_back(',');
-    appendArray(out, tables[t], [&](const TableRow& row) {
-      appendArray(out, row, [&](const std::string& cell) { appendString(out, cell); });
-    });
-  }
-  out.append("]\n");
-  return out;
+  TablesJson json;
+  for (const Table& table : tables) json.add(table);
+  return std::move(json).finish();
 }
 
 }  // namespace pelivo

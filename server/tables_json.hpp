@@ -12,4 +12,15 @@ namespace pelivo {
 // safe wherever the page may put it; every other character is written as itself.
 std::string tablesJson(const Tables& tables);
 
+// The same answer written one table at a time, as the tables become known.
+class TablesJson {
+public:
+  void add(const Table& table);
+  std::string finish() &&;
+
+private:
+  std::string out_ = "[";
+  bool empty_ = true;
+};
+
 }  // namespace pelivo

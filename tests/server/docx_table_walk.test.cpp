@@ -14,11 +14,12 @@ using testing::documentXml;
 // pieces, so tokens split across pieces are exercised too.
 std::string walked(const std::string& xml, std::size_t piece = 7)
 {
-  TableWalk walk;
+  Tables tables;
+  TableWalk walk([&](Table&& table) { tables.push_back(std::move(table)); });
   for (std::size_t at = 0; at < xml.size(); at += piece)
     if (!walk.feed(std::string_view(xml).substr(at, piece))) return "refused";
   if (!walk.finish()) return "refused";
-  return tablesJson(walk.takeTables());
+  return tablesJson(tables);
 }
 
 std::string run(const std::string& text)
