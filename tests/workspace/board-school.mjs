@@ -124,9 +124,14 @@ export async function showDate(page, date) {
 // The notice keeps its last text, so a repeated message would not show that anything happened.
 export const clearNotice = (page) => page.$eval('#notice', (n) => { n.textContent = ''; n.className = 'stale'; });
 
+// A change step may show its own notice before its save is refused, so wait for the expected one.
 export async function expectNotice(page, text, good) {
   await until(async () => (await page.getAttribute('#notice', 'class')) !== 'stale', 'a notice');
-  assert.equal(await page.textContent('#notice'), text);
+  try {
+    await until(async () => (await page.textContent('#notice')) === text, `the notice "${text}"`, 5000);
+  } catch {
+    assert.equal(await page.textContent('#notice'), text);
+  }
   assert.equal(await page.getAttribute('#notice', 'class'), good ? 'success' : '', `style of "${text}"`);
 }
 
