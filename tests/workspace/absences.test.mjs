@@ -44,8 +44,10 @@ async function until(check, what) {
   }
 }
 
+// A success notice shows while its save is still under way and gives way to the server's text
+// when the save fails, so the wait is for the expected text; a timeout then shows the actual one.
 async function expectNotice(page, text, good) {
-  await until(async () => (await page.textContent('#notice')) !== '', 'a notice');
+  await until(async () => (await page.textContent('#notice')) === text, `the notice "${text}"`).catch(() => {});
   assert.equal(await page.textContent('#notice'), text);
   assert.equal(await page.getAttribute('#notice', 'class'), good ? 'success' : '', `style of "${text}"`);
 }
@@ -78,6 +80,8 @@ const setBoardDate = (page, day) => page.$eval('#date', (field, value) => {
   field.value = value;
   field.dispatchEvent(new Event('change', { bubbles: true }));
 }, day);
+
+const removable = (page) => page.$$eval('#absenceRows [data-remove]', (buttons) => buttons.length);
 
 const listed = (page) => page.$$eval('#absenceRows tr', (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent)));
 
@@ -150,7 +154,8 @@ test('absences: both forms, their checks in order, the list and withdrawal', asy
         assert.deepEqual(stored(server), before, 'a refusal saves nothing');
         assert.equal(await page.inputValue('#date'), '2027-02-01');
       }
-      assert.equal(await page.$$eval('#absenceRows [data-remove]', (b) => b.length), stored(server).absences.length);
+      // The page redraws once the server's answer is in, a moment after the file is written.
+      await until(async () => (await removable(page)) === stored(server).absences.length, 'the list to show every stored absence');
     });
   }
 
@@ -178,7 +183,7 @@ test('absences: both forms, their checks in order, the list and withdrawal', asy
     await expectNotice(page, 'Cofnięto nieobecność. Jeśli wydano plan, wydaj jego aktualizację.', true);
     await until(() => stored(server).absences.length === before.length - 1, 'the save');
     assert.deepEqual(stored(server).absences, before.filter((_, i) => i !== 1));
-    assert.equal(await page.$$eval('#absenceRows [data-remove]', (b) => b.length), before.length - 1);
+    await until(async () => (await removable(page)) === before.length - 1, 'the list to lose the entry');
   });
 
   await t.test('a save the server refuses rolls back, but the board keeps the new day', async () => {

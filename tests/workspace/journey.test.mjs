@@ -69,8 +69,10 @@ async function until(check, what) {
 
 const clearNotice = (page) => page.$eval('#notice', (n) => { n.textContent = ''; n.className = 'stale'; });
 
+// A success notice shows while its save is still under way and gives way to the server's text
+// when the save fails, so the wait is for the expected text; a timeout then shows the actual one.
 async function expectNotice(page, text, good = false) {
-  await until(async () => (await page.textContent('#notice')) !== '', `the notice "${text}"`);
+  await until(async () => (await page.textContent('#notice')) === text, `the notice "${text}"`).catch(() => {});
   assert.equal(await page.textContent('#notice'), text);
   assert.equal(await page.getAttribute('#notice', 'class'), good ? 'success' : '', `style of "${text}"`);
 }
@@ -293,7 +295,10 @@ test('from an empty data directory to a printed plan, and the data copy restored
     await clearNotice(fresh);
     await fresh.click('#acceptImport');
     await expectNotice(fresh, 'Import zapisano.', true);
-    await until(async () => { try { return stored(other).revision === 1; } catch { return false; } }, 'the restored save');
+    // The preview closes once the save is answered and the page redrawn.
+    await until(async () => !(await fresh.$eval('#preview', (d) => d.open)), 'the preview to close');
+    assert.equal(await fresh.textContent('#notice'), 'Import zapisano.');
+    assert.equal(stored(other).revision, 1);
 
     const saved = JSON.parse(readFileSync(copy.path, 'utf8'));
     assert.deepEqual({ ...stored(other), revision: 0 }, { ...saved, revision: 0 });

@@ -75,8 +75,10 @@ async function until(check, what) {
 
 const clearNotice = (page) => page.$eval('#notice', (n) => { n.textContent = ''; n.className = 'stale'; });
 
+// A success notice shows while its save is still under way and gives way to the server's text
+// when the save fails, so the wait is for the expected text; a timeout then shows the actual one.
 async function expectNotice(page, text, good = false) {
-  await until(async () => (await page.textContent('#notice')) !== '', `the notice "${text}"`);
+  await until(async () => (await page.textContent('#notice')) === text, `the notice "${text}"`).catch(() => {});
   assert.equal(await page.textContent('#notice'), text);
   assert.equal(await page.getAttribute('#notice', 'class'), good ? 'success' : '', `style of "${text}"`);
 }
