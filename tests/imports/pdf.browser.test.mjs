@@ -228,3 +228,39 @@ test('day heads are the first matching pieces', async () => {
   assert.deepStrictEqual((await rooms([pieces])).records.map((r) => r.day), [1]);
   assert.equal(DAY_HEADS[2], 'Śr');
 });
+
+test('every reading releases its document and its worker, and sets the worker source anew', async () => {
+  const page = await ctx.page.context().newPage();
+  try {
+    await page.goto(`${ctx.server.base}/api/health`);
+    const good = Buffer.from(await pdfBytes([await okPage('Nowak Anna')])).toString('base64');
+    const scanned = Buffer.from(await pdfBytes([[]])).toString('base64');
+    const got = await page.evaluate(async ({ good, scanned }) => {
+      const workers = [];
+      const Original = window.Worker;
+      window.Worker = class extends Original {
+        constructor(...args) { super(...args); this.live = true; workers.push(this); }
+        terminate() { this.live = false; super.terminate(); }
+      };
+      const { parseImport } = await import('/imports.js');
+      const pdfjs = await import('/vendor/pdf.mjs');
+      const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const outcomes = [];
+      for (const [name, data] of [['ok.pdf', bytes(good)], ['scan.pdf', bytes(scanned)], ['broken.pdf', new TextEncoder().encode('%PDF-1.4 broken')]]) {
+        pdfjs.GlobalWorkerOptions.workerSrc = '/nowhere/worker.mjs';
+        try {
+          outcomes.push((await parseImport(new File([data], name), 'lessons', { teachers: [] })).length);
+        } catch (error) {
+          outcomes.push(error.message.startsWith('Nie rozpoznano nazwy') ? 'title' : 'library');
+        }
+      }
+      return { outcomes, created: workers.length, live: workers.filter((w) => w.live).length, src: pdfjs.GlobalWorkerOptions.workerSrc };
+    }, { good, scanned });
+    assert.deepStrictEqual(got.outcomes, [1, 'title', 'library']);
+    assert.equal(got.created, 3);
+    assert.equal(got.live, 0);
+    assert.equal(got.src, `${ctx.server.base}/vendor/pdf.worker.mjs`);
+  } finally {
+    await page.close();
+  }
+});
