@@ -150,12 +150,20 @@ function post(server, body) {
   });
 }
 
+// Wall time of the pipeline, and the processor time of its two processes as bash counts it.
 function pipeline(file) {
   const started = performance.now();
-  const run = spawnSync('sh', ['-c', `unzip -p '${file}' word/document.xml | xmllint --stream --noout -`]);
+  const run = spawnSync('bash', ['-c', `TIMEFORMAT='%3U %3S'; time (unzip -p '${file}' word/document.xml | xmllint --stream --noout -)`]);
   const ms = performance.now() - started;
   if (run.status !== 0) throw new Error(`pipeline failed: ${run.stderr}`);
-  return ms;
+  const [user, system] = run.stderr.toString().trim().split(/\s+/).slice(-2).map(Number);
+  return { ms, cpuMs: (user + system) * 1000 };
+}
+
+// Processor time the server process has used so far (user and system, in clock ticks of 10 ms).
+function serverCpuMs(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * 10;
 }
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
@@ -181,12 +189,22 @@ try {
   for (let i = 0; i < junk.length; i++) junk[i] = Math.floor(next() * 256);
 
   const serverMs = [];
+  const serverCpu = [];
   const floorMs = [];
+  const floorCpu = [];
   const uploadMs = [];
+  const uploadCpu = [];
+  const pid = server.child.pid;
   for (let run = 0; run < RUNS; run++) {
+    let cpu = serverCpuMs(pid);
     serverMs.push((await post(server, docx)).ms);
-    floorMs.push(pipeline(file));
+    serverCpu.push(serverCpuMs(pid) - cpu);
+    const floor = pipeline(file);
+    floorMs.push(floor.ms);
+    floorCpu.push(floor.cpuMs);
+    cpu = serverCpuMs(pid);
     uploadMs.push((await post(server, junk)).ms);
+    uploadCpu.push(serverCpuMs(pid) - cpu);
   }
   const peak = memory(server.child.pid, 'VmHWM');
 
@@ -206,8 +224,10 @@ try {
     + `${tables.length} tables of ${tables.map((t) => t.length).join('/')} rows, answer ${mib(first.body.length)} MiB`);
   console.log(`POST /api/docx           median ${median(serverMs).toFixed(0)} ms  (runs: ${serverMs.map((x) => x.toFixed(0)).join(' ')})`);
   console.log(`unzip -p | xmllint       median ${median(floorMs).toFixed(0)} ms  (runs: ${floorMs.map((x) => x.toFixed(0)).join(' ')})`);
-  console.log(`ratio server / pipeline  ${(median(serverMs) / median(floorMs)).toFixed(2)}`);
+  console.log(`ratio server / pipeline  ${(median(serverMs) / median(floorMs)).toFixed(2)} (wall clock)`);
   console.log(`same-size non-ZIP POST   median ${median(uploadMs).toFixed(0)} ms  (upload and refusal only; runs: ${uploadMs.map((x) => x.toFixed(0)).join(' ')})`);
+  console.log(`processor time, medians: server per POST ${median(serverCpu).toFixed(0)} ms (of which the upload ${median(uploadCpu).toFixed(0)} ms), `
+    + `pipeline ${median(floorCpu).toFixed(0)} ms; ratio ${(median(serverCpu) / median(floorCpu)).toFixed(2)}`);
   console.log(`server peak RSS ${mib(peak)} MiB (${mib(before)} MiB before the first upload): `
     + `growth ${(((peak - before) / docx.length)).toFixed(2)}x the upload`);
   console.log(`GET /api/state during 3 concurrent extractions: median ${median(stateMs).toFixed(1)} ms over ${stateMs.length} requests; `
