@@ -7,6 +7,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument } from 'pdf-lib';
 import { root, startServer } from '../support/server.mjs';
+import { teachersPlan } from '../imports/timetable-pdf.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 
 const MONDAY = '2027-01-04';
@@ -394,6 +395,20 @@ test('school plans: PDF progress, the DOCX template form and the narrow layout',
     const shown = seen.filter((text, i) => text !== '' && text !== seen[i - 1]);
     assert.deepEqual(shown, ['Odczytuję plik…', 'Odczytuję stronę 1 z 2…', failure]);
     assert.equal(await previewOpen(page), false);
+  });
+
+  await t.test('a teachers\' plan printed to PDF is read page by page and imported', async () => {
+    const file = { name: 'plan-nauczycieli.pdf', mimeType: 'application/pdf', buffer: Buffer.from(await teachersPlan(3, 5)) };
+    await page.evaluate(() => { window.noticesSeen = []; });
+    await chooseAndPreview(page, 'lessonFile', file);
+    const seen = await page.evaluate(() => window.noticesSeen);
+    assert.deepEqual(seen.filter((text, i) => text !== '' && text !== seen[i - 1]), [
+      'Odczytuję plik…', 'Odczytuję stronę 1 z 3…', 'Odczytuję stronę 2 z 3…', 'Odczytuję stronę 3 z 3…', OPENED,
+    ]);
+    assert.equal(await page.textContent('#previewInfo'), `Odczytano 15 wpisów z pliku plan-nauczycieli.pdf. ${CLOSING}`);
+    assert.equal(await accept(page, server), 'Import zapisano.');
+    assert.equal(await page.textContent('#lessonSource'), 'plan-nauczycieli.pdf · 15 lekcji');
+    assert.equal(stored(server).teachers.length, 3);
   });
 
   await t.test('the template form refuses a number outside 1 to 100 by itself', async () => {
