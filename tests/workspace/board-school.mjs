@@ -103,6 +103,12 @@ export async function until(check, what, ms = 10000) {
   }
 }
 
+// The server holds revision n and the page has its answer (and so has redrawn).
+export async function untilSaved(page, server, revision) {
+  await until(() => storedDocument(server)?.revision === revision, `revision ${revision} on disk`);
+  await until(async () => (await page.textContent('#saveState')) === 'Zapisano na komputerze', 'the answer in the page');
+}
+
 // Opens the workspace and waits until its start has finished (or failed).
 export async function openWorkspace(context, server, date) {
   const page = await context.newPage();

@@ -7,7 +7,7 @@ import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 import {
   A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument,
-  storedDocument, until, openWorkspace, showDate, clearNotice, expectNotice, boardRows,
+  storedDocument, until, untilSaved, openWorkspace, showDate, clearNotice, expectNotice, boardRows,
 } from './board-school.mjs';
 
 const FREE = 'W szkole, bez kolizji';
@@ -181,7 +181,7 @@ test('the teacher picker', async (t) => {
     await page.click(`#teacherOptions [data-teacher="${D}"] small`);
     await expectNotice(page, 'Zapisano ręczny przydział mimo wskazanej niedostępności.', false);
     assert.equal(await isOpen(), false);
-    await until(() => storedDocument(server).revision === 2, 'the save');
+    await untilSaved(page, server, 2);
     const saved = storedDocument(server).drafts[THURSDAY];
     assert.deepEqual(saved.map((r) => [r.zone, r.teacher, r.manual, r.override]), [['P', D, true, true], ['S', D, false, false]]);
     const overP = 'Wybór ręczny mimo niedostępności: Inne zastępstwo dyżuru: P 09:40–09:50';
@@ -203,7 +203,7 @@ test('the teacher picker', async (t) => {
     await clearNotice(page);
     await page.click('#teacherOptions .clear-choice');
     await expectNotice(page, 'Zapisano wybór zastępcy.', true);
-    await until(() => storedDocument(server).revision === 3, 'the save');
+    await untilSaved(page, server, 3);
     const rows = await boardRows(page);
     assert.deepEqual(rows[1], { className: 'missing', cells: ['09:45 – 09:55', 'S', X, NONE, 'Do wyjaśnienia'], button: 'teacher-select', reasonClass: 'reason' });
     assert.equal(rows[0].className, '', 'Dudek is free for P again');
@@ -216,12 +216,12 @@ test('the teacher picker', async (t) => {
     await showDate(page, MONDAY);
     await page.click('[data-pick="0"]');
     await page.click(`#teacherOptions [data-teacher="${B}"]`);
-    await until(() => storedDocument(server).revision === 4, 'the Monday choice');
+    await untilSaved(page, server, 4);
     await showDate(page, THURSDAY);
     await clearNotice(page);
     await page.click('#auto');
     await expectNotice(page, 'Przydziały dobrano automatycznie. Sprawdź dyżury do wyjaśnienia.', true);
-    await until(() => storedDocument(server).revision === 5, 'the save');
+    await untilSaved(page, server, 5);
     const drafts = storedDocument(server).drafts;
     assert.deepEqual(drafts[THURSDAY].map((r) => [r.teacher, r.manual]), [[B, false], [D, false]]);
     assert.deepEqual(drafts[MONDAY].map((r) => [r.teacher, r.manual, r.reason]), [[B, true, 'Wybór ręczny'], [C, false, FREE]]);

@@ -120,10 +120,10 @@ test('first load on a new data directory', async (t) => {
     await clearNotice(page);
     await page.click('#schoolForm button');
     await expectNotice(page, 'Zapisano nazwę szkoły na wydrukach.', true);
+    await until(async () => (await page.textContent('#saveState')) === 'Zapisano na komputerze', 'the save');
     const saved = storedDocument(server);
     assert.equal(saved.revision, 1);
     assert.equal(saved.schoolName, 'Szkoła Podstawowa nr 7');
-    assert.equal(await page.textContent('#saveState'), 'Zapisano na komputerze');
     assert.equal(await page.isVisible('#notice'), true);
   });
 
@@ -143,13 +143,13 @@ test('a document of older rules is migrated and saved once at start', async (t) 
     },
   }));
   const page = await openWorkspace(browser.context, server);
-  await until(() => storedDocument(server).revision === 2, 'the migration save');
+  await until(async () => (await page.textContent('#saveState')) === 'Dane zapisane na komputerze', 'the finished start');
   const saved = storedDocument(server);
+  assert.equal(saved.revision, 2);
   assert.equal(saved.assignmentRules, 3);
   assert.equal('presence' in saved, false);
   assert.deepEqual(saved.legacyPresence, [{ who: 0 }, { who: 1 }, { who: 2 }, { who: 3 }]);
   assert.deepEqual(saved.drafts[MONDAY].map((r) => [r.zone, r.teacher]), [['P', B], ['Q', C]], 'the stored draft was rebuilt');
-  assert.equal(await page.textContent('#saveState'), 'Dane zapisane na komputerze');
   assert.deepEqual(page.errors, []);
 });
 
@@ -197,8 +197,10 @@ test('saving: a second page, a busy save, a failing redraw', async (t) => {
     await clearNotice(first);
     await first.evaluate(() => { const auto = document.getElementById('auto'); auto.click(); auto.click(); });
     await expectNotice(first, 'Trwa zapisywanie danych. Spróbuj ponownie.', false);
-    await until(async () => (await first.textContent('#saveState')) === 'Zapisano na komputerze', 'the first save');
-    assert.equal(storedDocument(server).revision, before + 1);
+    await until(() => storedDocument(server).revision === before + 1, 'the first save');
+    await until(async () => (await first.textContent('#saveState')) === 'Zapisano na komputerze', 'its answer');
+    assert.equal(storedDocument(server).revision, before + 1, 'the refused change sent nothing');
+    assert.equal(await first.textContent('#notice'), 'Trwa zapisywanie danych. Spróbuj ponownie.');
   });
 
   await t.test('a redraw failing after an accepted save keeps the saved document', async () => {
