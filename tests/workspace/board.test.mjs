@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 import {
-  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument,
+  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument, dutyRecord,
   storedDocument, until, untilSaved, openWorkspace, showDate, clearNotice, expectNotice, boardRows,
 } from './board-school.mjs';
 
@@ -266,6 +266,46 @@ test('the teacher picker', async (t) => {
     assert.ok(menu.top >= 12);
     await page.keyboard.press('Escape');
     await page.setViewportSize({ width: 1400, height: 900 });
+  });
+
+  assert.deepEqual(page.errors, []);
+});
+
+test('a stored row whose duty is gone, and a school without a duty schedule', async (t) => {
+  const server = await startServer();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await server.stop(); });
+  const stale = {
+    ...dutyRecord(0, '11:30', '11:40', 'Z', A), key: `${MONDAY}|duty:usunięty`, date: MONDAY,
+    original: A, teacher: B, manual: true, override: false, reason: 'Wybór ręczny',
+  };
+  await postDocument(server, smallSchool({ extra: { revision: 1, drafts: { [MONDAY]: [stale] } } }));
+  const page = await openWorkspace(browser.context, server, MONDAY);
+
+  await t.test('it is listed as stored and every real duty counts as missing', async () => {
+    assert.deepEqual((await boardRows(page)).map((r) => [r.className, r.cells]),
+      [['', ['11:30 – 11:40', 'Z', A, `${B}▾`, 'Wybór ręczny']]]);
+    assert.deepEqual(await texts(page, '#errors .error'), ['2 dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.']);
+  });
+
+  await t.test('its picker offers nobody from another row; the automatic assignment replaces it', async () => {
+    await page.click('[data-pick="0"]');
+    assert.equal(await page.$eval('#teacherOptions', (list) => list.children.length), 0);
+    await page.keyboard.press('Escape');
+    await clearNotice(page);
+    await page.click('#auto');
+    await expectNotice(page, 'Przydziały dobrano automatycznie. Sprawdź dyżury do wyjaśnienia.', true);
+    assert.deepEqual((await boardRows(page)).map((r) => r.cells[1]), [P_LABEL, 'Q']);
+  });
+
+  await t.test('without duties the empty state points to the school plans tab', async () => {
+    await untilSaved(page, server, 2);
+    await postDocument(server, { ...smallSchool(), revision: 3, duties: [], zones: {} });
+    await page.reload();
+    await until(async () => (await page.textContent('#saveState')) === 'Dane zapisane na komputerze', 'the start');
+    await showDate(page, MONDAY);
+    assert.equal(await page.textContent('#empty'), 'Wgraj grafik dyżurów w zakładce „Plany szkoły”.');
+    assert.equal(await page.isVisible('#empty'), true);
   });
 
   assert.deepEqual(page.errors, []);
