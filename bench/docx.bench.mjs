@@ -41,7 +41,7 @@ const LAST = ['Nowak', 'Kowalski', 'Wiśniewska', 'Wójcik', 'Kowalczyk', 'Kami�
   'Szymańska', 'Woźniak', 'Dąbrowski', 'Kozłowska', 'Brzęczyszczykiewicz', 'Mazur', 'Kwiatkowski', 'Krawczyk',
   'Piątek', 'Grabowska', 'Źdźbło', 'Pawłowski', 'Michalak', 'Nowicka', 'Adamczyk', 'Dudek', 'Zając', 'Wróbel'];
 const PLACES = ['Parter — hol główny, sale 1–4', 'I piętro — korytarz A, sale 101–112', 'II piętro — łącznik',
-  'Sala gimnastyczna i szatnie', 'Boisko szkolne', 'Stołówka i świetlica'];
+  'Sala gimnastyczna i boisko'];
 const DAYS = ['Poniedziałek', 'Wtorek', 'Środa', 'Czwartek', 'Piątek'];
 const W = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
 
@@ -56,13 +56,13 @@ function documentXml(rowsPerTable) {
   const parts = [`<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document xmlns:w="${W}"><w:body>`];
   for (const day of DAYS) {
     parts.push(`<w:p><w:r><w:t>${day}</w:t></w:r></w:p><w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>`);
-    parts.push(`<w:tr>${cell(1700, 'Godziny')}${PLACES.map((p) => cell(2289, p)).join('')}</w:tr>`);
+    parts.push(`<w:tr>${cell(1700, 'Godziny')}${PLACES.map((p) => cell(3434, p)).join('')}</w:tr>`);
     for (let row = 0; row < rowsPerTable; row++) {
       const minute = 470 + row * 10;
       const time = (m) => `${String(Math.floor(m / 60) % 24).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`;
       const cells = PLACES.map(() => (next() < 0.1 ? '' : `${pick(FIRST)} ${pick(LAST)}`));
       parts.push(`<w:tr><w:trPr><w:trHeight w:val="400"/></w:trPr>${cell(1700, `${time(minute)}–${time(minute + 10)}`)}`
-        + `${cells.map((t) => cell(2289, t)).join('')}</w:tr>`);
+        + `${cells.map((t) => cell(3434, t)).join('')}</w:tr>`);
     }
     parts.push('</w:tbl><w:p/>');
   }
@@ -123,7 +123,7 @@ function zip(entries) {
 }
 
 function buildDocx() {
-  const xml = documentXml(1800);
+  const xml = documentXml(2500);
   const parts = [
     ['[Content_Types].xml', Buffer.from('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'), true],
     ['word/document.xml', xml, true],
