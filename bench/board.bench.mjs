@@ -61,10 +61,24 @@ try {
         result.layout[day].push(once(day, true));
       }
     }
+    // What parsing the absence list's unchanged markup again costs inside every redraw.
+    const list = document.getElementById('absenceRows');
+    const markup = list.innerHTML;
+    result.absenceList = [];
+    for (let i = 0; i < runs; i += 1) {
+      const started = performance.now();
+      list.innerHTML = markup;
+      result.absenceList.push(performance.now() - started);
+    }
     return result;
   }, { runs: RUNS, days: [worst, saturday] });
 
-  const rows = await page.evaluate(() => document.querySelectorAll('#rows tr').length);
+  const rows = await page.evaluate((day) => {
+    const field = document.getElementById('date');
+    field.value = day;
+    field.dispatchEvent(new Event('change'));
+    return document.querySelectorAll('#rows tr').length;
+  }, worst);
   const notice = await page.textContent('#notice');
   if (notice) throw new Error(`the page reported: ${notice}`);
   const ms = (v) => `${v.toFixed(2)} ms`;
@@ -75,10 +89,12 @@ try {
   };
   console.log('school year: %d teachers, %d lessons, %d duties, %d absences, %d dates with drafts',
     doc.teachers.length, doc.lessons.length, doc.duties.length, doc.absences.length, dates.length);
-  console.log('worst day %s: %d segments (%d rows on the last redraw: Saturday)', worst, doc.drafts[worst].length, rows);
+  console.log('worst day %s: %d segments, %d rows on the board', worst, doc.drafts[worst].length, rows);
   console.log('medians of %d interleaved runs in Chromium; load average %s:', RUNS, os.loadavg().map((l) => l.toFixed(1)).join(' '));
   console.log('  complete redraw, script only:         %s', line('script'));
   console.log('  complete redraw, with style + layout: %s', line('layout'));
+  console.log('  of which parsing the unchanged absence list (%d entries) again: %s',
+    doc.absences.length, ms(median(timings.absenceList)));
   console.log('  goal: under 16 ms (one frame) for the worst day');
 } finally {
   await browser.close();
