@@ -1,6 +1,7 @@
 #include "http_server.hpp"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -57,28 +58,43 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec) return close();
     stream_.expires_never();
     choice_ = routes_.choose(parser_->get().target());
-    if (auto length = parser_->content_length(); length && *length > choice_.bodyLimit) {
+    auto length = parser_->content_length();
+    if (length && *length > choice_.bodyLimit) {
       bodyTooLarge_ = true;
       undrained_ = *length - std::min<std::uint64_t>(*length, buffer_.size());
       buffer_.consume(buffer_.size());
       return handle();
     }
-    parser_->body_limit(choice_.bodyLimit);
     if (parser_->is_done()) return handle();
-    if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return readBody();
+    parser_->body_limit(choice_.bodyLimit);
+    if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return readBody(length);
     // Clients that ask first (curl, for large uploads) send the body once told to go on.
     static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
     net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                     [self = shared_from_this(), length](beast::error_code ec, std::size_t) {
                        if (ec) return self->close();
-                       self->readBody();
+                       self->readBody(length);
                      });
   }
 
-  void readBody()
+  // A body of declared length goes straight from the socket into the request, in large reads;
+  // only chunked bodies pass through the parser.
+  void readBody(boost::optional<std::uint64_t> length)
   {
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
+    if (!length) {
+      return http::async_read(stream_, buffer_, *parser_,
+                              [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
+    }
+    request_ = parser_->release();
+    std::string& body = request_->body();
+    body.resize(*length);
+    std::size_t buffered = net::buffer_copy(net::buffer(body), buffer_.data());
+    buffer_.consume(buffered);
+    net::async_read(stream_, net::buffer(body.data() + buffered, body.size() - buffered),
+                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                      if (ec) return self->close();
+                      self->handle();
+                    });
   }
 
   void onBody(beast::error_code ec)
@@ -97,7 +113,8 @@ class Session : public std::enable_shared_from_this<Session> {
   // extraction never holds up the other connections.
   void handle()
   {
-    Incoming in{parser_->release(), bodyTooLarge_};
+    Incoming in{request_ ? std::move(*request_) : parser_->release(), bodyTooLarge_};
+    request_.reset();
     if (!choice_.blocking) return write(frontGuard(in, routes_, listenAddress_));
     std::thread([self = shared_from_this(), in = std::move(in)]() mutable {
       Response res = frontGuard(in, self->routes_, self->listenAddress_);
@@ -153,6 +170,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request<http::string_body>> request_;  // a declared-length body read directly
   const RouteTable& routes_;
   const std::string& listenAddress_;
   RouteChoice choice_{};
