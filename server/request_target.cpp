@@ -14,11 +14,17 @@ int hexValue(char c)
   return -1;
 }
 
-std::optional<std::string> percentDecode(std::string_view text)
+}  // namespace
+
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace)
 {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+' && plusIsSpace) {
+      out.push_back(' ');
+      continue;
+    }
     if (text[i] != '%') {
       out.push_back(text[i]);
       continue;
@@ -31,8 +37,6 @@ std::optional<std::string> percentDecode(std::string_view text)
   }
   return out;
 }
-
-}  // namespace
 
 std::optional<RequestTarget> parseTarget(std::string_view target)
 {
@@ -51,7 +55,7 @@ std::optional<RequestTarget> parseTarget(std::string_view target)
     rawPath = target.substr(0, question);
     result.query = std::string(target.substr(question + 1));
   }
-  auto decoded = percentDecode(rawPath);
+  auto decoded = percentDecode(rawPath, false);
   if (!decoded) return std::nullopt;
   result.path = decoded->empty() || (*decoded)[0] != '/' ? "/" + *decoded : std::move(*decoded);
   return result;

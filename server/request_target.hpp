@@ -14,6 +14,9 @@ struct RequestTarget {
   std::string query;                // raw, without the "?"
 };
 
+// Resolves %XX escapes (and, in query strings, + as a space); nothing when an escape is faulty.
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
+
 // Nothing when the target is not a usable URL (a bad percent-escape, for one).
 std::optional<RequestTarget> parseTarget(std::string_view target);
 

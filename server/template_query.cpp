@@ -1,41 +1,11 @@
 #include "template_query.hpp"
 
+#include "request_target.hpp"
+
 #include <charconv>
 
 namespace pelivo {
 
-namespace {
-
-int hexValue(char c)
-{
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> decode(std::string_view text)
-{
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out.push_back(static_cast<char>(high * 16 + low));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::optional<std::string> firstQueryValue(std::string_view query, std::string_view name)
 {
@@ -45,8 +15,8 @@ std::optional<std::string> firstQueryValue(std::string_view query, std::string_v
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
     if (pair.empty()) continue;
     const std::size_t eq = pair.find('=');
-    const auto key = decode(pair.substr(0, eq));
-    const auto value = decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+    const auto key = percentDecode(pair.substr(0, eq), true);
+    const auto value = percentDecode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), true);
     if (key && value && *key == name) return value;
   }
   return std::nullopt;
