@@ -7,8 +7,8 @@ import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 import {
-  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, SATURDAY, P_LABEL, smallSchool, postDocument, storedDocument,
-  until, openWorkspace, showDate, clearNotice, expectNotice, dutyRecord,
+  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument, storedDocument,
+  until, openWorkspace, showDate, clearNotice, expectNotice, dutyRecord, boardRows,
 } from './board-school.mjs';
 
 const isOpen = (page) => page.$eval('#printDialog', (d) => d.open);
@@ -63,6 +63,22 @@ test('issuing, printing and the history', async (t) => {
     assert.equal(await isOpen(page), false);
     assert.equal(storedDocument(server).revision, 1, 'nothing saved');
     assert.equal(await page.textContent('#version'), 'Plan roboczy');
+  });
+
+  await t.test('every refusal gets its own line in the notice', async () => {
+    await showDate(page, THURSDAY);
+    for (const row of ['0', '1']) {
+      await page.click(`[data-pick="${row}"]`);
+      await page.click('#teacherOptions .clear-choice');
+      await until(async () => (await boardRows(page))[Number(row)].className === 'missing', `row ${row} cleared`);
+    }
+    const oneLine = await page.$eval('#notice', (n) => n.getBoundingClientRect().height);
+    await issue(page);
+    await expectNotice(page, '09:40 P: brak zastępcy\n09:45 S: brak zastępcy', false);
+    assert.deepEqual(await page.$eval('#notice', (n) => n.innerText.split('\n')), ['09:40 P: brak zastępcy', '09:45 S: brak zastępcy']);
+    assert.ok(await page.$eval('#notice', (n) => n.getBoundingClientRect().height) > oneLine + 10, 'two lines tall');
+    assert.equal(versions(THURSDAY).length, 0);
+    assert.equal(await isOpen(page), false);
   });
 
   await t.test('the first issue is version 1 and opens its printout', async () => {
