@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,11 +36,13 @@ FileRead readWholeFile(const std::filesystem::path& path)
     result.error = failure("open", path, error);
     return result;
   }
+  // Read straight into the result, growing it only if the file grew since fstat.
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) result.bytes.reserve(info.st_size);
-  char chunk[65536];
+  std::size_t expected = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+  std::size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    if (result.bytes.size() - have < 65536) result.bytes.resize(std::max(expected + 1, have + 65536));
+    ssize_t n = ::read(file.fd, result.bytes.data() + have, result.bytes.size() - have);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -48,8 +51,9 @@ FileRead readWholeFile(const std::filesystem::path& path)
       result.bytes.clear();
       return result;
     }
-    result.bytes.append(chunk, static_cast<std::size_t>(n));
+    have += static_cast<std::size_t>(n);
   }
+  result.bytes.resize(have);
   return result;
 }
 
