@@ -111,7 +111,13 @@ const isWhole = (n) => Number.isInteger(n);
 // Classes written as text are split at spaces and commas only; tabs and other white space stay
 // inside a name, as the templates' users type "1a 2b" or "1a,2b".
 function classList(value, n) {
-  if (typeof value === 'string') return value.split(/[ ,]+/).filter((c) => c !== '');
+  if (typeof value === 'string') {
+    // Runs of separators split once, so empty pieces can stand only at the ends.
+    const pieces = value.split(/[ ,]+/);
+    if (pieces[pieces.length - 1] === '') pieces.pop();
+    if (pieces[0] === '') pieces.shift();
+    return pieces;
+  }
   if (Array.isArray(value)) return value.slice();
   fail(`Błędne klasy, wpis ${n}`);
 }
@@ -195,7 +201,11 @@ function separatorOf(text) {
 
 // Splits CSV text into rows of trimmed fields, dropping rows whose fields are all empty.
 function csvRows(text) {
-  const sep = separatorOf(text).charCodeAt(0);
+  const separator = separatorOf(text);
+  // Without a single quote, fields end only at separators and line breaks, so the engine's own
+  // split reads the file the same way as the scan below, several times faster.
+  if (text.indexOf('"') === -1) return unquotedRows(text, separator);
+  const sep = separator.charCodeAt(0);
   const rows = [];
   let row = [];
   let field = '';
@@ -240,6 +250,21 @@ function csvRows(text) {
   if (quoted) fail('Niedomknięty cudzysłów w CSV.');
   closeField(length);
   closeRow();
+  return rows;
+}
+
+function unquotedRows(text, separator) {
+  const rows = [];
+  for (const line of text.split(/\r\n|\n|\r/)) {
+    const row = line.split(separator);
+    let hasText = false;
+    for (let i = 0; i < row.length; i++) {
+      const field = trim(row[i]);
+      row[i] = field;
+      if (field !== '') hasText = true;
+    }
+    if (hasText) rows.push(row);
+  }
   return rows;
 }
 
