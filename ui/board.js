@@ -36,14 +36,27 @@ export function renderBoard(shell) {
       ? 'Robocze zmiany — wydaj nową wersję, aby zastąpić poprzednią.'
       : 'Zgodny z ostatnio wydaną wersją.';
 
-  shell.setMarkup(byId('rows'), rows.map((row, i) => {
+  // The engine's warnings name every row whose teacher it finds unavailable, with the reason, for
+  // the first row of each duty segment: one evaluation of the day instead of one per row. A second
+  // row with the same key (only a hand-edited copy has one) is judged on its own.
+  const warnings = Engine.warnings(doc, day, rows);
+  const warned = new Map(warnings.map((warning) => [warning.key, warning.reason]));
+  const judged = new Set();
+  const unavailableReason = (row) => {
+    const first = !judged.has(row.key);
+    judged.add(row.key);
+    if (first) return warned.get(row.key);
     const segment = segments.get(row.key);
-    const selected = row.teacher && segment
-      ? Engine.choices(doc, segment, day, rows).find((choice) => choice.teacher === row.teacher)
-      : undefined;
-    const unavailable = Boolean(selected && !selected.available);
+    if (!row.teacher || !segment) return undefined;
+    const selected = Engine.choices(doc, segment, day, rows).find((choice) => choice.teacher === row.teacher);
+    return selected && !selected.available ? selected.reason : undefined;
+  };
+
+  shell.setMarkup(byId('rows'), rows.map((row, i) => {
+    const against = unavailableReason(row);
+    const unavailable = against !== undefined;
     const rowClass = [row.teacher ? '' : 'missing', unavailable ? 'manual-unavailable' : ''].filter(Boolean).join(' ');
-    const reason = unavailable ? `Wybór ręczny mimo niedostępności: ${selected.reason}` : row.reason;
+    const reason = unavailable ? `Wybór ręczny mimo niedostępności: ${against}` : row.reason;
     const flag = unavailable ? ' unavailable' : '';
     return `<tr${rowClass ? ` class="${rowClass}"` : ''}>`
       + `<td><b>${esc(row.start)}</b> – ${esc(row.end)}</td>`
@@ -70,7 +83,7 @@ export function renderBoard(shell) {
   const problems = errors.length
     ? [`<div class="error">${errors.length} dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.</div>`]
     : [];
-  for (const warning of Engine.warnings(doc, day, rows)) {
+  for (const warning of warnings) {
     problems.push('<div class="manual-warning">'
       + `<strong>${esc(warning.start)} ${esc(zone(warning.zone, warning.zoneLabel))} · ${esc(warning.teacher)}</strong><br>`
       + `Przydział mimo niedostępności: ${esc(warning.reason)}</div>`);
