@@ -82,10 +82,10 @@ function withdraw(shell, position) {
 export function renderAbsences(shell) {
   const { esc, fmt } = shell;
   const absences = shell.doc.absences || [];
-  byId('absenceRows').innerHTML = absences.length
+  shell.setMarkup(byId('absenceRows'), absences.length
     ? absences.map((a, i) => `<tr><td>${esc(a.teacher)}</td><td>${esc(fmt(a.from))}</td>`
       + `<td>${esc(fmt(a.to))}</td>`
       + `<td>${isHourly(a) ? `${esc(a.start)}–${esc(a.end)}` : 'Cały dzień'}</td>`
       + `<td><button type="button" data-remove="${i}">Cofnij nieobecność</button></td></tr>`).join('')
-    : '<tr><td colspan="5">Brak zapisanych nieobecności.</td></tr>';
+    : '<tr><td colspan="5">Brak zapisanych nieobecności.</td></tr>');
 }

@@ -269,6 +269,6 @@ function renderInspection(shell) {
     return `<tr><td>${kind}</td><td>${esc(record.start)}–${esc(record.end)}</td>`
       + `<td>${esc(place)}</td><td>${esc(classes)}</td></tr>`;
   }).join('');
-  byId('inspect').innerHTML = '<table><thead><tr><th>Rodzaj</th><th>Godziny</th><th>Sala / miejsce</th>'
-    + `<th>Klasa</th></tr></thead><tbody>${rows}</tbody></table>`;
+  shell.setMarkup(byId('inspect'), '<table><thead><tr><th>Rodzaj</th><th>Godziny</th><th>Sala / miejsce</th>'
+    + `<th>Klasa</th></tr></thead><tbody>${rows}</tbody></table>`);
 }
