@@ -2,10 +2,11 @@
 // order, the saved list, withdrawal, the board's date following the entry, and a refused save.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFileSync, readFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
+import { storedDocument, until, clearNotice, expectNotice, submitHours, submitWholeDays } from '../support/workspace.mjs';
 
 const MONDAY = '2027-01-04';
 const TUESDAY = '2027-01-05';
@@ -31,48 +32,6 @@ function schoolDocument() {
     zones: { Parter: [] }, roomPlan: { records: [] }, absences: [], drafts: {}, publications: {},
     sources: { lessons: 'lekcje.csv', rooms: '', duties: 'dyzury.csv' },
   };
-}
-
-const stored = (server) => JSON.parse(readFileSync(path.join(server.dataDir, 'dane.json'), 'utf8'));
-
-async function until(check, what) {
-  const deadline = Date.now() + 10000;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-
-// A success notice shows while its save is still under way and gives way to the server's text
-// when the save fails, so the wait is for the expected text; a timeout then shows the actual one.
-async function expectNotice(page, text, good) {
-  await until(async () => (await page.textContent('#notice')) === text, `the notice "${text}"`).catch(() => {});
-  assert.equal(await page.textContent('#notice'), text);
-  assert.equal(await page.getAttribute('#notice', 'class'), good ? 'success' : '', `style of "${text}"`);
-}
-
-// The notice keeps its last text, so a repeated message would not show that anything happened.
-const clearNotice = (page) => page.$eval('#notice', (n) => { n.textContent = ''; n.className = 'stale'; });
-
-async function submitWholeDays(page, { teacher, from, to }) {
-  await page.selectOption('#teacher', teacher);
-  await page.fill('#from', from);
-  await page.fill('#to', to);
-  await page.click('#absenceForm button');
-}
-
-async function submitHours(page, { teacher, day, start, end }) {
-  await page.$eval('#hoursTeacher', (select, name) => {
-    // A name the lesson plan no longer holds can still sit in a select that was filled earlier.
-    if (![...select.options].some((o) => o.value === name)) select.add(new Option(name, name));
-    select.value = name;
-  }, teacher);
-  await page.fill('#hoursDate', day);
-  await page.fill('#hoursStart', start);
-  await page.fill('#hoursEnd', end);
-  // Sent past the browser's own required-field checks, so the form's own checks are what answers.
-  await page.$eval('#hoursForm', (form) => form.dispatchEvent(new Event('submit', { cancelable: true })));
 }
 
 // The board's date field sits on the hidden plan tab; set it the way a change of it arrives.
@@ -133,29 +92,29 @@ test('absences: both forms, their checks in order, the list and withdrawal', asy
 
   for (const c of cases) {
     await t.test(c.name, async () => {
-      const before = stored(server);
+      const before = storedDocument(server);
       await setBoardDate(page, '2027-02-01');
       await clearNotice(page);
       if (c.whole) await submitWholeDays(page, c.whole);
       else await submitHours(page, c.hours);
       await expectNotice(page, c.notice, Boolean(c.board));
       if (c.board) {
-        await until(() => stored(server).revision === before.revision + 1, 'the save');
-        const entry = stored(server).absences.at(-1);
+        await until(() => storedDocument(server).revision === before.revision + 1, 'the save');
+        const entry = storedDocument(server).absences.at(-1);
         const expected = c.whole
           ? { teacher: c.whole.teacher, from: c.whole.from, to: c.whole.to }
           : { teacher: c.hours.teacher, from: c.hours.day, to: c.hours.day, start: c.hours.start, end: c.hours.end };
         assert.deepEqual({ ...entry, id: undefined }, { ...expected, id: undefined });
         assert.match(entry.id, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
-        assert.equal(stored(server).absences.length, before.absences.length + 1);
+        assert.equal(storedDocument(server).absences.length, before.absences.length + 1);
         assert.equal(await page.inputValue('#date'), c.board, 'the board shows the first day of the entry');
         assert.equal(await page.isVisible('#absences'), true, 'the absences tab stays in front');
       } else {
-        assert.deepEqual(stored(server), before, 'a refusal saves nothing');
+        assert.deepEqual(storedDocument(server), before, 'a refusal saves nothing');
         assert.equal(await page.inputValue('#date'), '2027-02-01');
       }
       // The page redraws once the server's answer is in, a moment after the file is written.
-      await until(async () => (await removable(page)) === stored(server).absences.length, 'the list to show every stored absence');
+      await until(async () => (await removable(page)) === storedDocument(server).absences.length, 'the list to show every stored absence');
     });
   }
 
@@ -168,7 +127,7 @@ test('absences: both forms, their checks in order, the list and withdrawal', asy
   await t.test('the list shows every entry in the order of entry', async () => {
     const fmt = (day) => page.evaluate((d) => { const [y, m, n] = d.split('-').map(Number); return new Date(y, m - 1, n, 12).toLocaleDateString('pl-PL'); }, day);
     const expected = [];
-    for (const a of stored(server).absences) {
+    for (const a of storedDocument(server).absences) {
       expected.push([a.teacher, await fmt(a.from), await fmt(a.to), a.start ? `${a.start}–${a.end}` : 'Cały dzień', 'Cofnij nieobecność']);
     }
     assert.deepEqual(await listed(page), expected);
@@ -177,17 +136,17 @@ test('absences: both forms, their checks in order, the list and withdrawal', asy
   });
 
   await t.test('withdrawing removes exactly that entry, without a question', async () => {
-    const before = stored(server).absences;
+    const before = storedDocument(server).absences;
     await clearNotice(page);
     await page.click('#absenceRows [data-remove="1"]');
     await expectNotice(page, 'Cofnięto nieobecność. Jeśli wydano plan, wydaj jego aktualizację.', true);
-    await until(() => stored(server).absences.length === before.length - 1, 'the save');
-    assert.deepEqual(stored(server).absences, before.filter((_, i) => i !== 1));
+    await until(() => storedDocument(server).absences.length === before.length - 1, 'the save');
+    assert.deepEqual(storedDocument(server).absences, before.filter((_, i) => i !== 1));
     await until(async () => (await removable(page)) === before.length - 1, 'the list to lose the entry');
   });
 
   await t.test('a save the server refuses rolls back, but the board keeps the new day', async () => {
-    const onDisk = stored(server);
+    const onDisk = storedDocument(server);
     // Another window saved meanwhile: this page's next revision is stale.
     writeFileSync(path.join(server.dataDir, 'dane.json'), JSON.stringify({ ...onDisk, revision: onDisk.revision + 5 }));
     const rowsBefore = await listed(page);
@@ -197,7 +156,7 @@ test('absences: both forms, their checks in order, the list and withdrawal', asy
     await expectNotice(page, 'Dane zmieniono w innym oknie. Odśwież program.', false);
     assert.deepEqual(await listed(page), rowsBefore);
     assert.equal(await page.inputValue('#date'), '2027-01-11');
-    assert.equal(stored(server).absences.length, onDisk.absences.length);
+    assert.equal(storedDocument(server).absences.length, onDisk.absences.length);
   });
 
   assert.deepEqual(pageErrors, []);

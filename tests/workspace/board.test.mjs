@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 import {
-  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument, dutyRecord,
-  storedDocument, until, untilSaved, openWorkspace, showDate, clearNotice, expectNotice, boardRows,
+  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument, dutyRecord, boardRows,
 } from './board-school.mjs';
+import { storedDocument, until, untilSaved, openWorkspace, showDate, clearNotice, expectNotice } from '../support/workspace.mjs';
 
 const FREE = 'W szkole, bez kolizji';
 const NONE = '— Wybierz nauczyciela —▾';

@@ -7,9 +7,9 @@ import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 import {
-  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument, storedDocument,
-  until, openWorkspace, showDate, clearNotice, expectNotice, dutyRecord, boardRows,
+  A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument, dutyRecord, boardRows,
 } from './board-school.mjs';
+import { storedDocument, until, openWorkspace, showDate, clearNotice, expectNotice } from '../support/workspace.mjs';
 
 const isOpen = (page) => page.$eval('#printDialog', (d) => d.open);
 

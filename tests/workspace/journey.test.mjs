@@ -8,6 +8,7 @@ import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { freshDirectory, startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
+import { storedDocument, until, clearNotice, expectNotice, submitHours, submitWholeDays } from '../support/workspace.mjs';
 
 const MONDAY = '2027-01-04';
 
@@ -58,27 +59,6 @@ with zipfile.ZipFile(target, 'w', zipfile.ZIP_DEFLATED) as archive:
         archive.writestr(name, data)
 `;
 
-async function until(check, what) {
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-
-const clearNotice = (page) => page.$eval('#notice', (n) => { n.textContent = ''; n.className = 'stale'; });
-
-// A success notice shows while its save is still under way and gives way to the server's text
-// when the save fails, so the wait is for the expected text; a timeout then shows the actual one.
-async function expectNotice(page, text, good = false) {
-  await until(async () => (await page.textContent('#notice')) === text, `the notice "${text}"`).catch(() => {});
-  assert.equal(await page.textContent('#notice'), text);
-  assert.equal(await page.getAttribute('#notice', 'class'), good ? 'success' : '', `style of "${text}"`);
-}
-
-const stored = (server) => JSON.parse(readFileSync(path.join(server.dataDir, 'dane.json'), 'utf8'));
-
 async function openWorkspace(browser, server) {
   const page = await browser.context.newPage();
   page.setDefaultTimeout(15000);
@@ -125,24 +105,6 @@ async function setBoardDate(page, day) {
   await page.dispatchEvent('#date', 'change');
 }
 
-async function submitHours(page, teacher, day, start, end) {
-  await page.$eval('#hoursTeacher', (select, name) => {
-    if (![...select.options].some((o) => o.value === name)) select.add(new Option(name, name));
-    select.value = name;
-  }, teacher);
-  await page.fill('#hoursDate', day);
-  await page.fill('#hoursStart', start);
-  await page.fill('#hoursEnd', end);
-  await page.$eval('#hoursForm', (form) => form.dispatchEvent(new Event('submit', { cancelable: true })));
-}
-
-async function submitWholeDays(page, teacher, from, to) {
-  await page.selectOption('#teacher', teacher);
-  await page.fill('#from', from);
-  await page.fill('#to', to);
-  await page.click('#absenceForm button');
-}
-
 test('from an empty data directory to a printed plan, and the data copy restored elsewhere', async (t) => {
   const folder = freshDirectory('pelivo-journey-');
   const server = await startServer();
@@ -184,7 +146,7 @@ test('from an empty data directory to a printed plan, and the data copy restored
     assert.equal(await page.textContent('#lessonSource'), 'Plan-nauczycieli.csv · 10 lekcji');
     assert.equal(await page.textContent('#roomSource'), 'Plan-sal.csv');
     assert.equal(await page.textContent('#dutySource'), 'Grafik-dyzurow.docx · 6 dyżurów');
-    const S = stored(server);
+    const S = storedDocument(server);
     assert.deepEqual(S.teachers, ['Kowalski Jan', 'Nowak Anna', 'Wiśniewska Ewa', 'Zieliński Piotr']);
     assert.deepEqual(S.zones, { 'Parter, sale 101 i 104': ['101', '104'], 'Piętro I, sala 102': ['102'] });
     assert.equal(S.revision, 3);
@@ -206,21 +168,21 @@ test('from an empty data directory to a printed plan, and the data copy restored
   await t.test('a whole-day and an hourly absence, and each refusal', async () => {
     await tab(page, 'absences');
     const steps = [
-      [() => submitWholeDays(page, 'Nowak Anna', MONDAY, MONDAY), 'Zapisano nieobecność i przeliczono robocze zastępstwa.', true],
-      [() => submitWholeDays(page, 'Nowak Anna', MONDAY, MONDAY), 'Nieobecność tego nauczyciela już obejmuje część tego zakresu.', false],
-      [() => submitWholeDays(page, 'Wiśniewska Ewa', '2027-01-05', MONDAY), 'Data końca nie może być wcześniejsza od początku.', false],
-      [() => submitHours(page, 'Kowalski Jan', MONDAY, '09:45', '11:00'), 'Zapisano nieobecność godzinową i przeliczono zastępstwa.', true],
-      [() => submitHours(page, 'Kowalski Jan', MONDAY, '09:45', '11:00'), 'Taka nieobecność godzinowa jest już zapisana.', false],
-      [() => submitHours(page, 'Kowalski Jan', MONDAY, '11:00', '11:00'), 'Koniec nieobecności musi być późniejszy od początku w tym samym dniu.', false],
-      [() => submitHours(page, 'Nowak Anna', MONDAY, '10:00', '11:00'), 'Ten dzień jest już objęty całodniową nieobecnością nauczyciela.', false],
-      [() => submitHours(page, 'Nieznany Nauczyciel', MONDAY, '10:00', '11:00'), 'Wybierz nauczyciela.', false],
+      [() => submitWholeDays(page, { teacher: 'Nowak Anna', from: MONDAY, to: MONDAY }), 'Zapisano nieobecność i przeliczono robocze zastępstwa.', true],
+      [() => submitWholeDays(page, { teacher: 'Nowak Anna', from: MONDAY, to: MONDAY }), 'Nieobecność tego nauczyciela już obejmuje część tego zakresu.', false],
+      [() => submitWholeDays(page, { teacher: 'Wiśniewska Ewa', from: '2027-01-05', to: MONDAY }), 'Data końca nie może być wcześniejsza od początku.', false],
+      [() => submitHours(page, { teacher: 'Kowalski Jan', day: MONDAY, start: '09:45', end: '11:00' }), 'Zapisano nieobecność godzinową i przeliczono zastępstwa.', true],
+      [() => submitHours(page, { teacher: 'Kowalski Jan', day: MONDAY, start: '09:45', end: '11:00' }), 'Taka nieobecność godzinowa jest już zapisana.', false],
+      [() => submitHours(page, { teacher: 'Kowalski Jan', day: MONDAY, start: '11:00', end: '11:00' }), 'Koniec nieobecności musi być późniejszy od początku w tym samym dniu.', false],
+      [() => submitHours(page, { teacher: 'Nowak Anna', day: MONDAY, start: '10:00', end: '11:00' }), 'Ten dzień jest już objęty całodniową nieobecnością nauczyciela.', false],
+      [() => submitHours(page, { teacher: 'Nieznany Nauczyciel', day: MONDAY, start: '10:00', end: '11:00' }), 'Wybierz nauczyciela.', false],
     ];
     for (const [act, notice, good] of steps) {
       await clearNotice(page);
       await act();
       await expectNotice(page, notice, good);
     }
-    await until(() => stored(server).absences.length === 2, 'both absences to be saved');
+    await until(() => storedDocument(server).absences.length === 2, 'both absences to be saved');
     assert.equal(await page.inputValue('#date'), MONDAY, 'the board moved to the day of the absences');
     assert.deepEqual((await cellsOf(page, '#absenceRows')).map((row) => [row[0], row[3]]),
       [['Nowak Anna', 'Cały dzień'], ['Kowalski Jan', '09:45–11:00']]);
@@ -260,7 +222,7 @@ test('from an empty data directory to a printed plan, and the data copy restored
     await page.click('#closePrint');
     assert.equal(await page.textContent('#version'), 'Wydano v1');
     assert.equal(await page.textContent('#planStatus'), 'Zgodny z ostatnio wydaną wersją.');
-    assert.equal(stored(server).publications[MONDAY].length, 1);
+    assert.equal(storedDocument(server).publications[MONDAY].length, 1);
   });
 
   await t.test('withdrawing an absence asks for a new version and keeps the issued one', async () => {
@@ -268,12 +230,12 @@ test('from an empty data directory to a printed plan, and the data copy restored
     await clearNotice(page);
     await page.click('#absenceRows tr:nth-child(2) [data-remove]');
     await expectNotice(page, 'Cofnięto nieobecność. Jeśli wydano plan, wydaj jego aktualizację.', true);
-    await until(() => stored(server).absences.length === 1, 'the withdrawal to be saved');
+    await until(() => storedDocument(server).absences.length === 1, 'the withdrawal to be saved');
     await tab(page, 'plan');
     assert.equal((await cellsOf(page, '#rows')).length, 2);
     assert.equal(await page.textContent('#planStatus'), 'Robocze zmiany — wydaj nową wersję, aby zastąpić poprzednią.');
     assert.equal(await page.textContent('#version'), 'Wydano v1');
-    assert.equal(stored(server).publications[MONDAY].length, 1);
+    assert.equal(storedDocument(server).publications[MONDAY].length, 1);
   });
 
   let copy;
@@ -298,10 +260,10 @@ test('from an empty data directory to a printed plan, and the data copy restored
     // The preview closes once the save is answered and the page redrawn.
     await until(async () => !(await fresh.$eval('#preview', (d) => d.open)), 'the preview to close');
     assert.equal(await fresh.textContent('#notice'), 'Import zapisano.');
-    assert.equal(stored(other).revision, 1);
+    assert.equal(storedDocument(other).revision, 1);
 
     const saved = JSON.parse(readFileSync(copy.path, 'utf8'));
-    assert.deepEqual({ ...stored(other), revision: 0 }, { ...saved, revision: 0 });
+    assert.deepEqual({ ...storedDocument(other), revision: 0 }, { ...saved, revision: 0 });
     assert.equal(await fresh.textContent('#lessonSource'), 'Plan-nauczycieli.csv · 10 lekcji');
     assert.equal(await fresh.textContent('#dutySource'), 'Grafik-dyzurow.docx · 6 dyżurów');
     assert.deepEqual(await fresh.$$eval('#teacher option', (o) => o.map((x) => x.value)),

@@ -3,12 +3,13 @@
 // their restore, PDF progress, the DOCX template form and the narrow layout.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { PDFDocument } from 'pdf-lib';
 import { root, startServer } from '../support/server.mjs';
 import { teachersPlan } from '../imports/timetable-pdf.mjs';
 import { launchBrowser } from '../support/browser.mjs';
+import { storedDocument, until, clearNotice, expectNotice } from '../support/workspace.mjs';
 
 const MONDAY = '2027-01-04';
 const BAD_COPY = 'Nieprawidłowa kopia danych.';
@@ -60,30 +61,6 @@ function fortyDuties() {
   return csvFile('dyzury.csv', lines);
 }
 
-const stored = (server) => {
-  const file = path.join(server.dataDir, 'dane.json');
-  return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null;
-};
-
-async function until(check, what) {
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-
-const clearNotice = (page) => page.$eval('#notice', (n) => { n.textContent = ''; n.className = 'stale'; });
-
-// A success notice shows while its save is still under way and gives way to the server's text
-// when the save fails, so the wait is for the expected text; a timeout then shows the actual one.
-async function expectNotice(page, text, good = false) {
-  await until(async () => (await page.textContent('#notice')) === text, `the notice "${text}"`).catch(() => {});
-  assert.equal(await page.textContent('#notice'), text);
-  assert.equal(await page.getAttribute('#notice', 'class'), good ? 'success' : '', `style of "${text}"`);
-}
-
 const previewOpen = (page) => page.$eval('#preview', (d) => d.open);
 
 async function choose(page, input, file) {
@@ -99,13 +76,13 @@ async function chooseAndPreview(page, input, file) {
 }
 
 async function accept(page, server) {
-  const revision = stored(server)?.revision ?? 0;
+  const revision = storedDocument(server)?.revision ?? 0;
   await clearNotice(page);
   await page.click('#acceptImport');
   await until(async () => !(await previewOpen(page)), 'the preview to close');
   await until(async () => (await page.textContent('#notice')) !== '', 'the notice after acceptance');
   const notice = await page.textContent('#notice');
-  if (notice === 'Import zapisano.') await until(() => stored(server)?.revision === revision + 1, 'the save');
+  if (notice === 'Import zapisano.') await until(() => storedDocument(server)?.revision === revision + 1, 'the save');
   return notice;
 }
 
@@ -163,7 +140,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     await choose(page, 'restore', jsonFile('kopia.json', '{"schema": 1,'));
     await until(async () => (await page.textContent('#notice')) !== '', 'the JSON reader\'s message');
     assert.equal(await previewOpen(page), false);
-    assert.equal(stored(server), null, 'nothing was saved');
+    assert.equal(storedDocument(server), null, 'nothing was saved');
   });
 
   await t.test('a long plan previews its first 100 rows with Polish column labels', async () => {
@@ -181,7 +158,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     await page.click('#cancelImport');
     await expectNotice(page, 'Anulowano import. Dane nie zostały zmienione.');
     assert.equal(await previewOpen(page), false);
-    assert.equal(stored(server), null);
+    assert.equal(storedDocument(server), null);
   });
 
   await t.test('the same file chosen again is read again; Escape closes without a word', async () => {
@@ -192,7 +169,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     // Nothing waits any more: the accept button (out of sight now) does nothing.
     await page.$eval('#acceptImport', (b) => b.click());
     await new Promise((r) => setTimeout(r, 300));
-    assert.equal(stored(server), null);
+    assert.equal(storedDocument(server), null);
     assert.equal(await page.textContent('#notice'), OPENED);
   });
 
@@ -202,7 +179,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     assert.match((await previewTable(page)).text, /^Podgląd: 7 z 7 wpisów\.$/);
     assert.equal(await accept(page, server), 'Import zapisano.');
     assert.equal(await page.getAttribute('#notice', 'class'), 'success');
-    const S = stored(server);
+    const S = storedDocument(server);
     assert.equal(S.revision, 1);
     assert.deepEqual(S.teachers, SMALL_TEACHERS);
     assert.equal(S.lessons.length, 7);
@@ -221,7 +198,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     assert.equal(table.rows[0][zoneColumn], 'Korytarz 0, sala 101');
     assert.equal(table.rows[0][table.head.indexOf('Nauczyciel')], 'Nowak Anna');
     assert.equal(await accept(page, server), 'Import zapisano.');
-    const S = stored(server);
+    const S = storedDocument(server);
     assert.equal(S.duties.length, 40);
     assert.ok(S.duties.every((d) => d.id.startsWith('duty:[')));
     assert.deepEqual(S.zones.P0, ['101']);
@@ -233,7 +210,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     await chooseAndPreview(page, 'roomFile', csvFile('sale.csv', ['Sala;Dzień;Nr lekcji;Klasy', '101;Poniedziałek;1;1a', '102;Wtorek;2;']));
     assert.deepEqual((await previewTable(page)).head, ['Sala', 'Dzień', 'Lekcja', 'Klasy']);
     assert.equal(await accept(page, server), 'Import zapisano.');
-    assert.deepEqual(stored(server).roomPlan, { records: [
+    assert.deepEqual(storedDocument(server).roomPlan, { records: [
       { room: '101', day: 0, lesson: 1, classes: ['1a'] },
       { room: '102', day: 1, lesson: 2, classes: [] },
     ] });
@@ -266,15 +243,15 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     await page.fill('#from', MONDAY);
     await page.fill('#to', MONDAY);
     await page.click('#absenceForm button');
-    await until(() => stored(server).absences.length === 1, 'the absence to be saved');
+    await until(() => storedDocument(server).absences.length === 1, 'the absence to be saved');
     await page.click('button[data-tab="imports"]');
-    const before = stored(server);
+    const before = storedDocument(server);
     const lines = SMALL_LESSONS.filter((line) => !/^(Kowalski|Zieliński|Lis)/.test(line));
     await chooseAndPreview(page, 'lessonFile', csvFile('bez-dyzurnych.csv', lines));
     const names = [...new Set(before.duties.map((d) => d.teacher))].filter((n) => ['Kowalski Jan', 'Zieliński Piotr'].includes(n));
     assert.equal(await accept(page, server), `Plan nie zawiera nauczycieli z grafiku dyżurów: ${names.join(', ')}`);
     assert.equal(await page.getAttribute('#notice', 'class'), '');
-    assert.deepEqual(stored(server), before);
+    assert.deepEqual(storedDocument(server), before);
     assert.equal(await page.textContent('#lessonSource'), 'lekcje.csv · 7 lekcji');
     assert.deepEqual(await selectNames(page, 'teacher'), SMALL_TEACHERS);
   });
@@ -284,9 +261,9 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     await chooseAndPreview(page, 'lessonFile', csvFile('nowe-lekcje.csv', lines));
     assert.equal(await accept(page, server), 'Import zapisano.');
     const teachers = ['Kowalski Jan', 'Łada Ewa', 'Mazur Ola', 'Nowak Anna', 'Nowy Karol', 'Zieliński Piotr'];
-    assert.deepEqual(stored(server).teachers, teachers);
+    assert.deepEqual(storedDocument(server).teachers, teachers);
     for (const id of ['teacher', 'inspectTeacher', 'hoursTeacher']) assert.deepEqual(await selectNames(page, id), teachers);
-    assert.deepEqual(stored(server).absences.map((a) => a.teacher), ['Lis Adam'], 'the absence stays stored');
+    assert.deepEqual(storedDocument(server).absences.map((a) => a.teacher), ['Lis Adam'], 'the absence stays stored');
   });
 
   let copyText;
@@ -300,13 +277,13 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     copyText = readFileSync(await download.path(), 'utf8');
     assert.ok(copyText.startsWith('{\n  "schema": 1,\n  "revision": '), copyText.slice(0, 40));
     const copy = JSON.parse(copyText);
-    const onDisk = stored(server);
+    const onDisk = storedDocument(server);
     // The copy is the page's document: it may also hold a draft that viewing a date made.
     assert.deepEqual({ ...copy, drafts: {} }, { ...onDisk, drafts: {} });
   });
 
   await t.test('a restored copy keeps the current revision, gets missing keys and is migrated', async () => {
-    const revision = stored(server).revision;
+    const revision = storedDocument(server).revision;
     const copy = JSON.parse(copyText);
     copy.revision = 57;
     copy.assignmentRules = 2;
@@ -317,7 +294,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     assert.equal(await page.textContent('#previewInfo'), 'Przywracanie kopii zastąpi bieżące dane. Bieżącą kopię zapisz przed zatwierdzeniem.');
     assert.match((await previewTable(page)).text, new RegExp(`^Podgląd: ${copy.lessons.length} z ${copy.lessons.length} wpisów\\.$`));
     assert.equal(await accept(page, server), 'Import zapisano.');
-    const S = stored(server);
+    const S = storedDocument(server);
     assert.equal(S.revision, revision + 1);
     assert.equal(S.assignmentRules, 3);
     assert.equal('presence' in S, false);
@@ -341,7 +318,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     for (const [rules, rows] of [[3, 0], [1, segments]]) {
       await chooseAndPreview(page, 'restore', jsonFile('kopia.json', { ...base, assignmentRules: rules }));
       assert.equal(await accept(page, server), 'Import zapisano.');
-      const S = stored(server);
+      const S = storedDocument(server);
       assert.equal(S.assignmentRules, 3);
       assert.equal(S.drafts[MONDAY].length, rows, `rule version ${rules}`);
       assert.deepEqual(S.sources, base.sources);
@@ -349,7 +326,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
   });
 
   await t.test('an import whose save the server refuses is rolled back and has to be chosen again', async () => {
-    const onDisk = stored(server);
+    const onDisk = storedDocument(server);
     // Another window saved meanwhile, so this page's next save is stale.
     writeFileSync(path.join(server.dataDir, 'dane.json'), JSON.stringify({ ...onDisk, revision: onDisk.revision + 3 }));
     const roomSource = await page.textContent('#roomSource');
@@ -358,7 +335,7 @@ test('school plans: previews, acceptance per kind, inspection and data copies', 
     assert.equal(await page.getAttribute('#notice', 'class'), '');
     assert.equal(await previewOpen(page), false);
     assert.equal(await page.textContent('#roomSource'), roomSource);
-    assert.deepEqual(stored(server).roomPlan, onDisk.roomPlan);
+    assert.deepEqual(storedDocument(server).roomPlan, onDisk.roomPlan);
   });
 
   await t.test('screenshots of the plans tab and the preview', async () => {
@@ -408,7 +385,7 @@ test('school plans: PDF progress, the DOCX template form and the narrow layout',
     assert.equal(await page.textContent('#previewInfo'), `Odczytano 15 wpisów z pliku plan-nauczycieli.pdf. ${CLOSING}`);
     assert.equal(await accept(page, server), 'Import zapisano.');
     assert.equal(await page.textContent('#lessonSource'), 'plan-nauczycieli.pdf · 15 lekcji');
-    assert.equal(stored(server).teachers.length, 3);
+    assert.equal(storedDocument(server).teachers.length, 3);
   });
 
   await t.test('the template form refuses a number outside 1 to 100 by itself', async () => {

@@ -8,9 +8,9 @@ import path from 'node:path';
 import { startServer, root } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 import {
-  A, B, C, MONDAY, smallSchool, postDocument, storedDocument, until, openWorkspace, showDate,
-  clearNotice, expectNotice, boardRows,
+  A, B, C, MONDAY, smallSchool, postDocument, boardRows,
 } from './board-school.mjs';
+import { storedDocument, until, openWorkspace, showDate, clearNotice, expectNotice } from '../support/workspace.mjs';
 
 const TABS = [
   ['plan', 'Zastępstwa.', '01 \u00a0 Tablica zastępstw'],
