@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openImportPage } from './import-page.mjs';
-import { unzip, zip } from './zip.mjs';
+import { unzip, zip } from '../support/zip.mjs';
 
 let ctx;
 before(async () => { ctx = await openImportPage(); });

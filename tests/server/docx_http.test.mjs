@@ -3,7 +3,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { startServer } from '../support/server.mjs';
-import { storedZip, documentXml } from './docx_zip.mjs';
+import { documentXml } from './docx_zip.mjs';
+import { zip } from '../support/zip.mjs';
 
 const LIMIT = 15728640;
 let server;
@@ -34,7 +35,7 @@ function assertPlain(answer, status, message) {
   assert.equal(answer.headers['cache-control'], 'no-store');
 }
 
-const oneTable = storedZip([['word/document.xml', documentXml(
+const oneTable = zip([['word/document.xml', documentXml(
   '<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Godziny</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>a&lt;b</w:t></w:r></w:p></w:tc></w:tr></w:tbl>')]]);
 
 test('refusals before the body is looked at', async () => {
@@ -68,8 +69,8 @@ test('each fault of the file has its own refusal', async () => {
   const cases = [
     [Buffer.from('%PDF-1.7\n%%EOF\n'), 'Błędny DOCX'],
     [Buffer.alloc(0), 'Błędny DOCX'],
-    [storedZip([['content.xml', '<office:document-content/>']]), 'Brak tabel w DOCX'],
-    [storedZip([['word/document.xml', documentXml('<w:tbl>')]]), 'Błędny XML'],
+    [zip([['content.xml', '<office:document-content/>']]), 'Brak tabel w DOCX'],
+    [zip([['word/document.xml', documentXml('<w:tbl>')]]), 'Błędny XML'],
   ];
   for (const [body, message] of cases) assertPlain(await postDocx(body), 400, message);
 });

@@ -1,7 +1,8 @@
-// Just enough ZIP for the tests to open the server's DOCX template, change its document part and
-// pack it again (stored entries), the way a user's word processor would save the filled file.
-import { crc32, inflateRawSync } from 'node:zlib';
+// Just enough ZIP for tests and benchmarks: open the server's DOCX template, change a part and
+// pack it again the way a word processor saves the filled file, or build a DOCX from its parts.
+import { crc32, deflateRawSync, inflateRawSync } from 'node:zlib';
 
+// The archive's entries by name, their contents inflated.
 export function unzip(bytes) {
   const buf = Buffer.from(bytes);
   let end = buf.length - 22;
@@ -26,41 +27,42 @@ export function unzip(bytes) {
   return entries;
 }
 
+// `entries`: [name, content (text or bytes), deflate = false] in order (a Map works too).
 export function zip(entries) {
   const locals = [];
   const centrals = [];
   let offset = 0;
-  for (const [name, content] of entries) {
+  let count = 0;
+  for (const [name, content, deflate = false] of entries) {
     const data = Buffer.from(content);
+    const stored = deflate ? deflateRawSync(data) : data;
     const nameBytes = Buffer.from(name, 'utf8');
-    const head = Buffer.alloc(30);
-    head.writeUInt32LE(0x04034b50, 0);
-    head.writeUInt16LE(20, 4);
-    head.writeUInt16LE(0x0800, 6);
-    head.writeUInt32LE(crc32(data) >>> 0, 14);
-    head.writeUInt32LE(data.length, 18);
-    head.writeUInt32LE(data.length, 22);
-    head.writeUInt16LE(nameBytes.length, 26);
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(20, 4);
+    local.writeUInt16LE(0x0800, 6); // names in UTF-8
+    local.writeUInt16LE(deflate ? 8 : 0, 8);
+    local.writeUInt32LE(crc32(data) >>> 0, 14);
+    local.writeUInt32LE(stored.length, 18);
+    local.writeUInt32LE(data.length, 22);
+    local.writeUInt16LE(nameBytes.length, 26);
     const central = Buffer.alloc(46);
     central.writeUInt32LE(0x02014b50, 0);
     central.writeUInt16LE(20, 4);
-    central.writeUInt16LE(20, 6);
-    central.writeUInt16LE(0x0800, 8);
-    central.writeUInt32LE(crc32(data) >>> 0, 16);
-    central.writeUInt32LE(data.length, 20);
-    central.writeUInt32LE(data.length, 24);
+    local.copy(central, 6, 4, 26); // version needed, flags, method, times, crc, sizes
     central.writeUInt16LE(nameBytes.length, 28);
     central.writeUInt32LE(offset, 42);
-    locals.push(head, nameBytes, data);
+    locals.push(local, nameBytes, stored);
     centrals.push(central, nameBytes);
-    offset += 30 + nameBytes.length + data.length;
+    offset += 30 + nameBytes.length + stored.length;
+    count++;
   }
   const directory = Buffer.concat(centrals);
   const end = Buffer.alloc(22);
   end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(entries.size, 8);
-  end.writeUInt16LE(entries.size, 10);
+  end.writeUInt16LE(count, 8);
+  end.writeUInt16LE(count, 10);
   end.writeUInt32LE(directory.length, 12);
   end.writeUInt32LE(offset, 16);
-  return new Uint8Array(Buffer.concat([...locals, directory, end]));
+  return Buffer.concat([...locals, directory, end]);
 }
