@@ -76,15 +76,15 @@ std::optional<Range> requestedRange(std::string_view header, std::size_t size, b
 {
   unsatisfiable = false;
   if (!header.starts_with("bytes=")) return std::nullopt;
-  std::string_view spec = header.substr(6);
-  if (spec.find(',') != std::string_view::npos) return std::nullopt;
-  auto dash = spec.find('-');
+  std::string_view ranges = header.substr(6);
+  if (ranges.find(',') != std::string_view::npos) return std::nullopt;
+  auto dash = ranges.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   auto number = [](std::string_view text, std::size_t& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
   };
-  std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+  std::string_view from = ranges.substr(0, dash), to = ranges.substr(dash + 1);
   std::size_t a = 0, b = 0;
   if (from.empty()) {
     if (!number(to, b)) return std::nullopt;
