@@ -24,11 +24,7 @@ std::string_view faultMessage(DocxFault fault)
 Response docxHandler(const Incoming& in, Response res, std::string_view listenAddress)
 {
   // Only the page itself may post a file here; any other method or origin is a foreign caller.
-  if (in.message.method() != http::verb::post) {
-    res = plainError(std::move(res), http::status::forbidden, "origin");
-    if (in.message.method() == http::verb::head) res.body().clear();  // headers alone
-    return res;
-  }
+  if (in.message.method() != http::verb::post) return plainError(std::move(res), http::status::forbidden, "origin");
   const std::string expectedOrigin = "http://" + std::string(listenAddress);
   const auto origin = in.message.find(http::field::origin);
   if (origin == in.message.end() || origin->value() != expectedOrigin)

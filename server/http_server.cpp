@@ -115,6 +115,7 @@ class Session : public std::enable_shared_from_this<Session> {
   {
     Incoming in{request_ ? std::move(*request_) : parser_->release(), bodyTooLarge_};
     request_.reset();
+    head_ = in.message.method() == http::verb::head;
     if (!choice_.blocking) return write(frontGuard(in, routes_, listenAddress_));
     std::thread([self = shared_from_this(), in = std::move(in)]() mutable {
       Response res = frontGuard(in, self->routes_, self->listenAddress_);
@@ -126,6 +127,11 @@ class Session : public std::enable_shared_from_this<Session> {
   void write(Response res)
   {
     if (bodyTooLarge_) res.keep_alive(false);
+    // An answer to HEAD is the answer to GET without its body, refusals included.
+    if (head_) {
+      if (!res.has_content_length()) res.content_length(res.body().size());
+      res.body().clear();
+    }
     auto answer = std::make_shared<Response>(std::move(res));
     http::async_write(stream_, *answer, [self = shared_from_this(), answer](beast::error_code ec, std::size_t) {
       self->onWrite(ec, answer->keep_alive());
@@ -175,6 +181,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::string& listenAddress_;
   RouteChoice choice_{};
   bool bodyTooLarge_ = false;
+  bool head_ = false;
   std::optional<std::uint64_t> undrained_;  // bytes of a refused body still to come, when declared
   std::array<char, 65536> drainBuffer_{};
 };

@@ -114,10 +114,6 @@ Response serveFile(const Incoming& in, Response res, std::string_view path, std:
                                             std::to_string(range->last) + "/" + std::to_string(bytes.size()));
     bytes = bytes.substr(range->first, range->last - range->first + 1);
   }
-  if (in.message.method() == http::verb::head) {
-    res.content_length(bytes.size());
-    return res;
-  }
   res.body().assign(bytes);
   res.prepare_payload();
   return res;
@@ -168,7 +164,6 @@ Response serveStatic(const Incoming& in, Response res, std::string_view path, st
   res.set(http::field::content_type, "text/html; charset=utf-8");
   res.body() = listing(entries);
   res.prepare_payload();
-  if (in.message.method() == http::verb::head) res.body().clear();
   return res;
 }
 

@@ -13,14 +13,12 @@ namespace {
 
 constexpr std::string_view downloadOnly = "Użyj pobierania szablonu.";
 
-// Templates are only ever downloaded; HEAD is refused as well, and its answer, like every
-// answer to HEAD, carries the headers alone.
+// Templates are only ever downloaded; HEAD is refused as well.
 bool refuseMethod(const Incoming& in, Response& res)
 {
   if (in.message.method() == http::verb::get) return false;
   res.set(http::field::allow, "GET");
   res = plainError(std::move(res), http::status::method_not_allowed, downloadOnly);
-  if (in.message.method() == http::verb::head) res.body().clear();
   return true;
 }
 
