@@ -19,7 +19,6 @@ constexpr std::uint64_t ignoredBodyLimit = 1 << 20;
 
 RouteTable::RouteTable(DataStore& store, std::string listenAddress)
 {
-  using namespace std::placeholders;
   routes_ = {
       {"/api/health", healthHandler, ignoredBodyLimit, false},
       {"/api/state", [&store](const Incoming& in, Response res) { return stateHandler(in, std::move(res), store); },

@@ -1,6 +1,7 @@
 // POST /api/docx as a function of the request: the checks in their order and the answers.
 #include "docx_fixture.hpp"
 #include "docx_handler.hpp"
+#include "handler_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,7 @@ Incoming request(http::verb method, const char* origin, std::string body, bool t
   return in;
 }
 
-// The answer as the front guard hands it over: its two headers already set.
-Response guarded()
-{
-  Response res;
-  res.set("X-Content-Type-Options", "nosniff");
-  res.set(http::field::cache_control, "no-store");
-  return res;
-}
+using testing::guarded;
 
 struct HandlerCase {
   const char* name;

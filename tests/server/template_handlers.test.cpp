@@ -1,5 +1,6 @@
 // The template downloads as functions of the request: query reading, answers and refusals.
 #include "duty_template.hpp"
+#include "handler_fixture.hpp"
 #include "plan_template.hpp"
 #include "template_fixture.hpp"
 #include "template_handlers.hpp"
@@ -65,13 +66,7 @@ Incoming request(http::verb method, const std::string& target)
   return in;
 }
 
-Response guarded()
-{
-  Response res;
-  res.set("X-Content-Type-Options", "nosniff");
-  res.set(http::field::cache_control, "no-store");
-  return res;
-}
+using testing::guarded;
 
 struct AnswerCase {
   const char* name;
