@@ -158,7 +158,8 @@ class Session : public std::enable_shared_from_this<Session> {
   {
     if (undrained_ && *undrained_ == 0) return close();
     stream_.expires_after(drainIdleLimit);
-    stream_.async_read_some(net::buffer(drainBuffer_),
+    // Read into the connection's own buffer and never commit: the bytes are dropped.
+    stream_.async_read_some(buffer_.prepare(64 * 1024),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                               if (ec) return self->close();
                               if (self->undrained_) *self->undrained_ -= std::min<std::uint64_t>(n, *self->undrained_);
@@ -183,7 +184,6 @@ class Session : public std::enable_shared_from_this<Session> {
   bool bodyTooLarge_ = false;
   bool head_ = false;
   std::optional<std::uint64_t> undrained_;  // bytes of a refused body still to come, when declared
-  std::array<char, 65536> drainBuffer_{};
 };
 
 }  // namespace
