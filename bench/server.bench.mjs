@@ -18,8 +18,8 @@ const numbers = (text) => text.trim().split('\n').map(Number);
 const work = mkdtempSync(path.join(os.tmpdir(), 'pelivo-bench-'));
 const env = { ...process.env, LOCALAPPDATA: work, PELIVO_NO_BROWSER: '1' };
 
-function startup(program) {
-  const port = 20000 + Math.floor(Math.random() * 20000);
+async function startup(program) {
+  const port = await freePort();
   const args = program === 'pelivo' ? ['startup', String(port), binary] : ['startup', String(port), tools, 'serve-once', String(port)];
   const out = execFileSync(tools, args, { env: { ...env, PELIVO_PORT: String(port) }, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
   return Number(out.trim());
@@ -39,7 +39,7 @@ const run = (...args) => numbers(execFileSync(tools, args.map(String), { encodin
 
 // Start-up, alternating the two programs.
 const startPelivo = [], startMinimal = [];
-for (let i = 0; i < rounds * 3; i++) { startPelivo.push(startup('pelivo')); startMinimal.push(startup('minimal')); }
+for (let i = 0; i < rounds * 3; i++) { startPelivo.push(await startup('pelivo')); startMinimal.push(await startup('minimal')); }
 let rss = '';
 {
   const port = await freePort();

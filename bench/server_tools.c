@@ -159,7 +159,10 @@ int main(int argc, char **argv)
     }
     char head[128];
     snprintf(head, sizeof head, "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nConnection: close\r\n\r\n", port);
-    while (exchange(port, head, NULL, 0) != 200) usleep(100);
+    while (exchange(port, head, NULL, 0) != 200) {
+      if (waitpid(child, NULL, WNOHANG) == child) { fprintf(stderr, "the program ended before answering\n"); return 1; }
+      usleep(100);
+    }
     printf("%.3f\n", now_ms() - start);
     fflush(stdout);
     char rss[256];
