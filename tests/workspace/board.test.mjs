@@ -295,11 +295,12 @@ test('a stored row whose duty is gone, and a school without a duty schedule', as
     await clearNotice(page);
     await page.click('#auto');
     await expectNotice(page, 'Przydziały dobrano automatycznie. Sprawdź dyżury do wyjaśnienia.', true);
+    // The notice shows before the save is answered; the board is drawn again after it.
+    await untilSaved(page, server, 2);
     assert.deepEqual((await boardRows(page)).map((r) => r.cells[1]), [P_LABEL, 'Q']);
   });
 
   await t.test('without duties the empty state points to the school plans tab', async () => {
-    await untilSaved(page, server, 2);
     await postDocument(server, { ...smallSchool(), revision: 3, duties: [], zones: {} });
     await page.reload();
     await until(async () => (await page.textContent('#saveState')) === 'Dane zapisane na komputerze', 'the start');
