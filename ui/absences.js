@@ -1,7 +1,7 @@
 // The absences tab: whole-day and hourly absences, the saved list and withdrawal.
 // Every entry goes through the shell's change step, so a refusal leaves the document untouched.
 
-const byId = (id) => document.getElementById(id);
+import { byId, esc, fmt, notify, setMarkup } from './format.js';
 
 // Both start and end make an absence hourly; anything else covers whole days, as the engine reads it.
 const isHourly = (absence) => Boolean(absence.start && absence.end);
@@ -40,7 +40,7 @@ function addWholeDays(shell) {
   S.absences.push(entry);
   byId('date').value = entry.from;
   shell.recalc();
-  shell.notify('Zapisano nieobecność i przeliczono robocze zastępstwa.', true);
+  notify('Zapisano nieobecność i przeliczono robocze zastępstwa.', true);
 }
 
 function addHours(shell) {
@@ -70,19 +70,18 @@ function addHours(shell) {
   S.absences.push(entry);
   byId('date').value = day;
   shell.recalc();
-  shell.notify('Zapisano nieobecność godzinową i przeliczono zastępstwa.', true);
+  notify('Zapisano nieobecność godzinową i przeliczono zastępstwa.', true);
 }
 
 function withdraw(shell, position) {
   shell.doc.absences.splice(position, 1);
   shell.recalc();
-  shell.notify('Cofnięto nieobecność. Jeśli wydano plan, wydaj jego aktualizację.', true);
+  notify('Cofnięto nieobecność. Jeśli wydano plan, wydaj jego aktualizację.', true);
 }
 
 export function renderAbsences(shell) {
-  const { esc, fmt } = shell;
   const absences = shell.doc.absences || [];
-  shell.setMarkup(byId('absenceRows'), absences.length
+  setMarkup(byId('absenceRows'), absences.length
     ? absences.map((a, i) => `<tr><td>${esc(a.teacher)}</td><td>${esc(fmt(a.from))}</td>`
       + `<td>${esc(fmt(a.to))}</td>`
       + `<td>${isHourly(a) ? `${esc(a.start)}–${esc(a.end)}` : 'Cały dzień'}</td>`

@@ -3,9 +3,10 @@
 //
 // Each area module (board, absences, plans, history) exports setupX(shell), called once after a
 // successful start to bind its handlers, and renderX(shell), called inside every complete redraw.
-// The `shell` object handed to them:
+// Area modules import the helpers they use (format.js, printing.js) and take the engine from the
+// global `Engine`; the `shell` handed to them carries state and actions only:
 //   shell.doc            the in-memory SchoolData; assignable (a restored data copy replaces it)
-//   shell.Engine         the global Engine taken at start
+//   shell.date()         the selected date (the date field; an empty field stands for today)
 //   shell.mutate(fn)     the change step: fn() edits shell.doc in place and may call notify or throw
 //                        an Error whose message is the Polish text for the user; then the document
 //                        is saved and everything redrawn. Resolves true, or false after a rollback.
@@ -16,21 +17,13 @@
 //   shell.migrateRules() brings the document to rule version 3; true when it changed anything
 //   shell.teacherLists() refills the selects teacher, inspectTeacher and hoursTeacher
 //   shell.switchTab(name)
-//   shell.notify(text, good)   the notice line; good = green success style
-//   shell.today(), shell.date(), shell.fmt(day), shell.fmtMoment(iso), shell.esc(value),
-//   shell.zone(zone, label), shell.noon(day), shell.isoDate(moment)   formatting helpers
-//   shell.byId(id)       document.getElementById
-//   shell.setMarkup(element, html)   element.innerHTML = html, skipped when it already holds
-//                        exactly that markup (a long unchanged list costs nothing to redraw)
 
-import { today, date, fmt, fmtMoment, esc, zone, notify, noon, isoDate, setMarkup } from './format.js';
+import { byId, messageOf, today, date, notify } from './format.js';
+import { setupPrinting } from './printing.js';
 import { setupBoard, renderBoard } from './board.js';
 import { setupHistory, renderHistory } from './history.js';
 import { setupAbsences, renderAbsences } from './absences.js';
 import { setupPlans, renderPlans } from './plans.js';
-
-const byId = (id) => document.getElementById(id);
-const Engine = globalThis.Engine;
 
 let doc = null;
 let saving = false;
@@ -48,8 +41,6 @@ const SAVE_STATE = {
   saved: 'Zapisano na komputerze',
   failed: 'Błąd zapisu — odśwież po wykonaniu kopii',
 };
-
-const messageOf = (failure) => (failure && failure.message) || String(failure);
 
 function setSaveState(text) {
   byId('saveState').textContent = text;
@@ -176,7 +167,7 @@ function teacherLists() {
 const shell = {
   get doc() { return doc; },
   set doc(value) { doc = value; },
-  Engine,
+  date,
   mutate,
   render,
   redraw,
@@ -185,17 +176,6 @@ const shell = {
   migrateRules,
   teacherLists,
   switchTab,
-  notify,
-  today,
-  date,
-  fmt,
-  fmtMoment,
-  esc,
-  zone,
-  noon,
-  isoDate,
-  byId,
-  setMarkup,
 };
 
 async function init() {
@@ -212,6 +192,7 @@ async function init() {
     for (const button of document.querySelectorAll('nav [data-tab]')) {
       button.addEventListener('click', () => switchTab(button.dataset.tab));
     }
+    setupPrinting();
     setupBoard(shell);
     setupHistory(shell);
     setupAbsences(shell);

@@ -1,18 +1,14 @@
 // The substitution board: the day's duty segments with their substitutes, the problems that block
 // issuing, date navigation, automatic assignment, issuing, and the teacher picker.
-import { printDoc } from './history.js';
-
-const byId = (id) => document.getElementById(id);
+import { byId, esc, fmt, zone, notify, noon, isoDate, setMarkup, matchesSearch } from './format.js';
+import { printDoc } from './printing.js';
 
 // The key of the row whose picker was opened last; kept after closing.
 let menuKey = null;
 
-const pl = (text) => String(text ?? '').toLocaleLowerCase('pl-PL');
-
 // ---- Drawing ---------------------------------------------------------------------------------
 
 export function renderBoard(shell) {
-  const { Engine, esc, zone } = shell;
   const doc = shell.doc;
   const day = shell.date();
   const rows = shell.getRows();
@@ -28,7 +24,7 @@ export function renderBoard(shell) {
     [rows.length - assigned, 'Dyżurów do wyjaśnienia'],
   ].map(([count, label]) => `<div><strong>${count}</strong><span>${label}</span></div>`).join('');
 
-  byId('dayTitle').textContent = `${Engine.days[Engine.weekday(day)] ?? 'Dzień wolny'}, ${shell.fmt(day)}`;
+  byId('dayTitle').textContent = `${Engine.days[Engine.weekday(day)] ?? 'Dzień wolny'}, ${fmt(day)}`;
   byId('version').textContent = latest ? `Wydano v${latest.version}` : 'Plan roboczy';
   byId('planStatus').textContent = !latest
     ? 'Sprawdź przydziały, następnie wydaj plan do druku.'
@@ -52,7 +48,7 @@ export function renderBoard(shell) {
     return selected && !selected.available ? selected.reason : undefined;
   };
 
-  shell.setMarkup(byId('rows'), rows.map((row, i) => {
+  setMarkup(byId('rows'), rows.map((row, i) => {
     const against = unavailableReason(row);
     const unavailable = against !== undefined;
     const rowClass = [row.teacher ? '' : 'missing', unavailable ? 'manual-unavailable' : ''].filter(Boolean).join(' ');
@@ -127,25 +123,25 @@ export function setupBoard(shell) {
 }
 
 function moveDate(shell, step) {
-  const moment = shell.noon(shell.date());
+  const moment = noon(shell.date());
   moment.setDate(moment.getDate() + step);
-  byId('date').value = shell.isoDate(moment);
+  byId('date').value = isoDate(moment);
   shell.redraw();
 }
 
 function assignAutomatically(shell) {
   return shell.mutate(() => {
     const day = shell.date();
-    shell.doc.drafts[day] = shell.Engine.build(shell.doc, day);
-    shell.notify('Przydziały dobrano automatycznie. Sprawdź dyżury do wyjaśnienia.', true);
+    shell.doc.drafts[day] = Engine.build(shell.doc, day);
+    notify('Przydziały dobrano automatycznie. Sprawdź dyżury do wyjaśnienia.', true);
   });
 }
 
 async function issue(shell) {
   let issued = null;
   const ok = await shell.mutate(() => {
-    issued = shell.Engine.publish(shell.doc, shell.date(), shell.getRows());
-    shell.notify(`Wydano wersję ${issued.version} planu.`, true);
+    issued = Engine.publish(shell.doc, shell.date(), shell.getRows());
+    notify(`Wydano wersję ${issued.version} planu.`, true);
   });
   if (!ok || !issued) return;
   // The user may have moved to another date while the save was on its way: print only what the
@@ -153,7 +149,7 @@ async function issue(shell) {
   const day = shell.date();
   const stored = ((shell.doc.publications && shell.doc.publications[day]) || [])
     .find((version) => version.created === issued.created);
-  if (stored) printDoc(shell, day, stored.version);
+  if (stored) printDoc(shell.doc, day, stored.version);
 }
 
 // ---- Teacher picker --------------------------------------------------------------------------
@@ -162,7 +158,7 @@ function openPicker(shell, button) {
   const row = shell.getRows()[Number(button.dataset.pick)];
   if (!row) return;
   menuKey = row.key;
-  byId('teacherMenuTitle').textContent = `Zastępca · ${row.start}–${row.end} · ${shell.zone(row.zone, row.zoneLabel)}`;
+  byId('teacherMenuTitle').textContent = `Zastępca · ${row.start}–${row.end} · ${zone(row.zone, row.zoneLabel)}`;
   byId('teacherSearch').value = '';
   // A stored row whose duty is gone has nothing to offer; never show another row's people.
   if (!drawOptions(shell)) byId('teacherOptions').replaceChildren();
@@ -191,15 +187,14 @@ function placePicker(menu, button) {
 
 // Draws the options of the open row; false when its row or duty no longer exists.
 function drawOptions(shell) {
-  const { Engine, esc } = shell;
   const doc = shell.doc;
   const day = shell.date();
   const rows = shell.getRows();
   const row = rows.find((r) => r.key === menuKey);
   const segment = Engine.duties(doc, day).find((s) => s.key === menuKey);
   if (!row || !segment) return false;
-  const query = pl(byId('teacherSearch').value.trim());
-  const list = Engine.choices(doc, segment, day, rows).filter((choice) => pl(choice.teacher).includes(query));
+  const query = byId('teacherSearch').value;
+  const list = Engine.choices(doc, segment, day, rows).filter((choice) => matchesSearch(choice.teacher, query));
   const group = (title, choices, extra) => {
     const label = `${title} (${choices.length})`;
     const options = choices.length
@@ -237,7 +232,6 @@ async function choose(shell, teacher) {
   const key = menuKey;
   byId('teacherMenu').hidePopover();
   await shell.mutate(() => {
-    const { Engine } = shell;
     const day = shell.date();
     const rows = shell.getRows();
     const row = rows.find((r) => r.key === key);
@@ -248,8 +242,8 @@ async function choose(shell, teacher) {
     row.manual = selected.manual;
     row.override = selected.override;
     row.reason = selected.reason;
-    if (selected.override) shell.notify('Zapisano ręczny przydział mimo wskazanej niedostępności.');
-    else shell.notify('Zapisano wybór zastępcy.', true);
+    if (selected.override) notify('Zapisano ręczny przydział mimo wskazanej niedostępności.');
+    else notify('Zapisano wybór zastępcy.', true);
   });
   // Keyboard users continue from the row they just changed.
   const at = shell.getRows().findIndex((r) => r.key === key);

@@ -1,4 +1,10 @@
-// Small helpers shared by every area of the workspace: dates, escaping, place names, the notice.
+// Small helpers shared by every area of the workspace: the page's elements, dates, escaping,
+// place names, Polish number forms, search folding and the notice line.
+
+export const byId = (id) => document.getElementById(id);
+
+// The text to show for a failure; the PDF library and the network can throw things that are not Errors.
+export const messageOf = (failure) => (failure && failure.message) || String(failure);
 
 const pad = (n) => String(n).padStart(2, '0');
 
@@ -13,7 +19,7 @@ export function today() {
 
 // The date of the board; an emptied field stands for today.
 export function date() {
-  return document.getElementById('date').value || today();
+  return byId('date').value || today();
 }
 
 // A YYYY-MM-DD text as a local Date at noon, so no time zone shift can move it to the day before.
@@ -57,6 +63,33 @@ export function zone(z, label) {
   return label ? label : z;
 }
 
+// The Polish noun form for a count: one for 1, few for 2–4, 22–24, 32–34 … (but not 12–14),
+// many for everything else (0, 5–21, 25–31 …).
+export function pluralForm(n, one, few, many) {
+  const count = Math.abs(Number(n));
+  if (count === 1) return one;
+  const last = count % 10;
+  const lastTwo = count % 100;
+  if (Number.isInteger(count) && last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14)) return few;
+  return many;
+}
+
+// The count followed by its noun: plural(3, 'dyżur', 'dyżury', 'dyżurów') is "3 dyżury".
+export function plural(n, one, few, many) {
+  return `${n} ${pluralForm(n, one, few, many)}`;
+}
+
+// A text folded for searching: lower case by Polish rules, without diacritics, so that "woj" finds
+// Wójcik and "ZOLW" finds Żółw. Ł has no decomposition and is folded by hand.
+export function fold(text) {
+  return String(text ?? '').toLocaleLowerCase('pl-PL').normalize('NFD').replace(/\p{M}+/gu, '').replace(/ł/g, 'l');
+}
+
+// Whether a name matches what the user typed into a search field (trimmed, folded).
+export function matchesSearch(name, query) {
+  return fold(name).includes(fold(String(query ?? '').trim()));
+}
+
 // Sets an element's markup unless it already holds exactly this markup, so a long list that did
 // not change is not parsed and rebuilt again on every redraw. Handlers never patch the DOM by
 // hand, so what was drawn last is what the element holds.
@@ -69,7 +102,7 @@ export function setMarkup(element, html) {
 }
 
 export function notify(text, good = false) {
-  const line = document.getElementById('notice');
+  const line = byId('notice');
   line.textContent = text;
   line.className = good ? 'success' : '';
 }

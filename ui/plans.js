@@ -1,8 +1,7 @@
 // The school plans tab: the three plan imports through the preview, the templates, the inspection
 // of one teacher's day, and data copies (download and restore).
 import { parseImport, replaceDuties } from './imports.js';
-
-const byId = (id) => document.getElementById(id);
+import { byId, esc, zone, notify, messageOf, today, setMarkup } from './format.js';
 
 const PREVIEW_ROWS = 100;
 
@@ -14,9 +13,6 @@ const COLUMN_LABELS = {
 const HIDDEN_COLUMNS = new Set(['raw', 'id', 'zoneLabel']);
 
 const BAD_COPY = 'Nieprawidłowa kopia danych.';
-
-// The PDF library and the network can fail with things that are not Errors.
-const messageOf = (failure) => (failure && failure.message) || String(failure);
 
 // The import waiting in the preview: { kind, data, file }, or null.
 let pending = null;
@@ -30,7 +26,7 @@ export function setupPlans(shell) {
   byId('acceptImport').addEventListener('click', () => acceptImport(shell));
   byId('cancelImport').addEventListener('click', () => {
     closePreview();
-    shell.notify('Anulowano import. Dane nie zostały zmienione.');
+    notify('Anulowano import. Dane nie zostały zmienione.');
   });
   // Escape closes the dialog on its own; whatever waited in it is dropped without a word.
   byId('preview').addEventListener('close', () => { pending = null; });
@@ -60,9 +56,9 @@ async function readPlan(shell, input, kind) {
   if (!file) return;
   let waiting = null;
   try {
-    shell.notify('Odczytuję plik…');
+    notify('Odczytuję plik…');
     // A PDF of many pages takes a while; the page count in the notice shows that work goes on.
-    const progress = (page, pages) => shell.notify(`Odczytuję stronę ${page} z ${pages}…`);
+    const progress = (page, pages) => notify(`Odczytuję stronę ${page} z ${pages}…`);
     const records = await parseImport(file, kind, shell.doc, progress);
     pending = waiting = { kind, data: records, file: file.name };
     let info = `Odczytano ${records.length} wpisów`;
@@ -72,7 +68,7 @@ async function readPlan(shell, input, kind) {
   } catch (error) {
     // Only this file's own import is dropped; another one may be waiting in the preview.
     if (waiting && pending === waiting) pending = null;
-    shell.notify(messageOf(error));
+    notify(messageOf(error));
   } finally {
     // Cleared so that choosing the same file again fires a change.
     input.value = '';
@@ -80,8 +76,7 @@ async function readPlan(shell, input, kind) {
 }
 
 function showPreview(shell, records, info) {
-  const { esc } = shell;
-  shell.notify('Plik odczytano. Sprawdź podgląd przed zatwierdzeniem.');
+  notify('Plik odczytano. Sprawdź podgląd przed zatwierdzeniem.');
   byId('previewInfo').textContent = info;
   const columns = records.length ? Object.keys(records[0]).filter((key) => !HIDDEN_COLUMNS.has(key)) : [];
   const shown = records.slice(0, PREVIEW_ROWS);
@@ -144,7 +139,7 @@ async function acceptImport(shell) {
       shell.migrateRules();
     }
     shell.teacherLists();
-    shell.notify('Import zapisano.', true);
+    notify('Import zapisano.', true);
   });
   closePreview();
 }
@@ -165,7 +160,7 @@ function acceptLessons(S, lessons, file, shell) {
 
 function saveCopy(shell) {
   const text = JSON.stringify(shell.doc, null, 2);
-  offerDownload(new Blob([text], { type: 'application/json' }), `Pelivo-kopia-${shell.today()}.json`);
+  offerDownload(new Blob([text], { type: 'application/json' }), `Pelivo-kopia-${today()}.json`);
 }
 
 async function readCopy(shell, input) {
@@ -179,7 +174,7 @@ async function readCopy(shell, input) {
       'Przywracanie kopii zastąpi bieżące dane. Bieżącą kopię zapisz przed zatwierdzeniem.');
   } catch (error) {
     if (waiting && pending === waiting) pending = null;
-    shell.notify(messageOf(error));
+    notify(messageOf(error));
   } finally {
     input.value = '';
   }
@@ -226,19 +221,19 @@ const optional = (value, test) => value === undefined || test(value);
 async function downloadDutyTemplate(shell) {
   const places = Number(byId('templatePlaces').value);
   if (!Number.isInteger(places) || places < 1 || places > 100) {
-    shell.notify('Wybierz liczbę miejsc od 1 do 100.');
+    notify('Wybierz liczbę miejsc od 1 do 100.');
     return;
   }
   try {
     const answer = await fetch(`/api/duties/template?places=${places}`);
     if (!answer.ok) {
-      shell.notify(await answer.text());
+      notify(await answer.text());
       return;
     }
     offerDownload(await answer.blob(), `Szablon-dyzurow-${places}-miejsc.docx`);
-    shell.notify(`Pobrano pusty szablon z ${places} miejscami. Uzupełnij go w Wordzie i wczytaj zapisany DOCX.`, true);
+    notify(`Pobrano pusty szablon z ${places} miejscami. Uzupełnij go w Wordzie i wczytaj zapisany DOCX.`, true);
   } catch (error) {
-    shell.notify(messageOf(error));
+    notify(messageOf(error));
   }
 }
 
@@ -254,7 +249,6 @@ function offerDownload(blob, name) {
 // --- Inspection of one teacher's day -------------------------------------------------------------
 
 function renderInspection(shell) {
-  const { esc, zone } = shell;
   const S = shell.doc;
   const teacher = byId('inspectTeacher').value;
   const day = Number(byId('inspectDay').value);
@@ -269,6 +263,6 @@ function renderInspection(shell) {
     return `<tr><td>${kind}</td><td>${esc(record.start)}–${esc(record.end)}</td>`
       + `<td>${esc(place)}</td><td>${esc(classes)}</td></tr>`;
   }).join('');
-  shell.setMarkup(byId('inspect'), '<table><thead><tr><th>Rodzaj</th><th>Godziny</th><th>Sala / miejsce</th>'
+  setMarkup(byId('inspect'), '<table><thead><tr><th>Rodzaj</th><th>Godziny</th><th>Sala / miejsce</th>'
     + `<th>Klasa</th></tr></thead><tbody>${rows}</tbody></table>`);
 }
