@@ -1,6 +1,6 @@
 // The substitution board: the day's duty segments with their substitutes, the problems that block
 // issuing, date navigation, automatic assignment, issuing, and the teacher picker.
-import { byId, esc, fmt, zone, notify, noon, isoDate, setMarkup, matchesSearch } from './format.js';
+import { byId, esc, fmt, zone, notify, noon, isoDate, setMarkup, matchesSearch, plural, pluralForm } from './format.js';
 import { printDoc } from './printing.js';
 
 // The key of the row whose picker was opened last; kept after closing.
@@ -19,10 +19,10 @@ export function renderBoard(shell) {
   const absent = new Set((doc.absences || []).filter((a) => a.from <= day && day <= a.to).map((a) => a.teacher));
   const assigned = rows.filter((row) => row.teacher).length;
   byId('stats').innerHTML = [
-    [absent.size, 'Nieobecnych nauczycieli'],
-    [assigned, 'Przydzielonych zastępstw'],
-    [rows.length - assigned, 'Dyżurów do wyjaśnienia'],
-  ].map(([count, label]) => `<div><strong>${count}</strong><span>${label}</span></div>`).join('');
+    [absent.size, 'Nieobecny nauczyciel', 'Nieobecni nauczyciele', 'Nieobecnych nauczycieli'],
+    [assigned, 'Przydzielone zastępstwo', 'Przydzielone zastępstwa', 'Przydzielonych zastępstw'],
+    [rows.length - assigned, 'Dyżur do wyjaśnienia', 'Dyżury do wyjaśnienia', 'Dyżurów do wyjaśnienia'],
+  ].map(([count, ...forms]) => `<div><strong>${count}</strong><span>${pluralForm(count, ...forms)}</span></div>`).join('');
 
   byId('dayTitle').textContent = `${Engine.days[Engine.weekday(day)] ?? 'Dzień wolny'}, ${fmt(day)}`;
   byId('version').textContent = latest ? `Wydano v${latest.version}` : 'Plan roboczy';
@@ -54,13 +54,15 @@ export function renderBoard(shell) {
     const rowClass = [row.teacher ? '' : 'missing', unavailable ? 'manual-unavailable' : ''].filter(Boolean).join(' ');
     const reason = unavailable ? `Wybór ręczny mimo niedostępności: ${against}` : row.reason;
     const flag = unavailable ? ' unavailable' : '';
+    // The accessible name holds the text the button shows, so that speech input can name it.
+    const shown = row.teacher || '— Wybierz nauczyciela —';
     return `<tr${rowClass ? ` class="${rowClass}"` : ''}>`
       + `<td><b>${esc(row.start)}</b> – ${esc(row.end)}</td>`
       + `<td><span class="zone">${esc(zone(row.zone, row.zoneLabel))}</span></td>`
       + `<td>${esc(row.original)}</td>`
       + `<td><button type="button" class="teacher-select${flag}" data-pick="${i}" aria-haspopup="listbox"`
-      + ` aria-expanded="false" aria-label="${esc(`Zastępca ${row.start} ${row.zone}`)}">`
-      + `<span>${row.teacher ? esc(row.teacher) : '— Wybierz nauczyciela —'}</span>`
+      + ` aria-expanded="false" aria-label="${esc(`Zastępca ${row.start} ${row.zone}: ${shown}`)}">`
+      + `<span>${esc(shown)}</span>`
       + '<span class="marker" aria-hidden="true">▾</span></button></td>'
       + `<td class="reason${flag}">${esc(reason)}</td></tr>`;
   }).join(''));
@@ -77,7 +79,8 @@ export function renderBoard(shell) {
 
   const errors = Engine.validate(doc, day, rows);
   const problems = errors.length
-    ? [`<div class="error">${errors.length} dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.</div>`]
+    ? [`<div class="error">${plural(errors.length, 'dyżur', 'dyżury', 'dyżurów')} `
+      + `${pluralForm(errors.length, 'wymaga', 'wymagają', 'wymaga')} uzupełnienia lub ponownego wyboru zastępcy.</div>`]
     : [];
   for (const warning of warnings) {
     problems.push('<div class="manual-warning">'

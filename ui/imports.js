@@ -601,6 +601,30 @@ export async function parsePDF(data, kind, onPage) {
 
 const decodeText = (buffer) => new TextDecoder('utf-8').decode(buffer);
 
+// Polish spreadsheet programs save CSV in the Windows-1250 code page unless told otherwise. Such a
+// file is refused as any other faulty file; this second line tells the user how to save it.
+const CP1250_HINT = 'Plik jest zapisany w kodowaniu Windows-1250, a nie w UTF-8. Otwórz go w arkuszu '
+  + 'kalkulacyjnym, wybierz „Zapisz jako” i typ „CSV UTF-8” (w LibreOffice: „Tekst CSV” z zestawem '
+  + 'znaków „Unicode (UTF-8)”), a potem wczytaj zapisany plik.';
+
+function isWindows1250(buffer) {
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(buffer);
+    return false;
+  } catch {
+    return /[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]/.test(new TextDecoder('windows-1250').decode(buffer));
+  }
+}
+
+function csvRecords(buffer, kind, S) {
+  try {
+    return validateRecords(csv(decodeText(buffer)), kind, S);
+  } catch (error) {
+    if (isWindows1250(buffer)) error.message += `\n${CP1250_HINT}`;
+    throw error;
+  }
+}
+
 async function docxTables(buffer) {
   let answer;
   try {
@@ -631,7 +655,7 @@ export async function parseImport(file, kind, S, onPage) {
   } else if (ext === 'docx') {
     rows = parseDocxTables(await docxTables(await file.arrayBuffer()), S);
   } else if (ext === 'csv') {
-    rows = csv(decodeText(await file.arrayBuffer()));
+    return csvRecords(await file.arrayBuffer(), kind, S);
   } else if (ext === 'json') {
     rows = jsonRecords(decodeText(await file.arrayBuffer()), kind);
   } else {

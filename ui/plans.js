@@ -1,7 +1,7 @@
 // The school plans tab: the three plan imports through the preview, the templates, the inspection
 // of one teacher's day, and data copies (download and restore).
 import { parseImport, replaceDuties } from './imports.js';
-import { byId, esc, zone, notify, messageOf, today, setMarkup } from './format.js';
+import { byId, esc, zone, notify, messageOf, today, setMarkup, plural } from './format.js';
 
 const PREVIEW_ROWS = 100;
 
@@ -43,9 +43,9 @@ export function setupPlans(shell) {
 export function renderPlans(shell) {
   const S = shell.doc;
   const sources = S.sources || {};
-  byId('lessonSource').textContent = `${sources.lessons || 'Nie wgrano planu nauczycieli'} · ${(S.lessons || []).length} lekcji`;
+  byId('lessonSource').textContent = `${sources.lessons || 'Nie wgrano planu nauczycieli'} · ${plural((S.lessons || []).length, 'lekcja', 'lekcje', 'lekcji')}`;
   byId('roomSource').textContent = sources.rooms || 'Nie wgrano planu sal';
-  byId('dutySource').textContent = `${sources.duties || 'Nie wgrano grafiku dyżurów'} · ${(S.duties || []).length} dyżurów`;
+  byId('dutySource').textContent = `${sources.duties || 'Nie wgrano grafiku dyżurów'} · ${plural((S.duties || []).length, 'dyżur', 'dyżury', 'dyżurów')}`;
   renderInspection(shell);
 }
 
@@ -61,8 +61,8 @@ async function readPlan(shell, input, kind) {
     const progress = (page, pages) => notify(`Odczytuję stronę ${page} z ${pages}…`);
     const records = await parseImport(file, kind, shell.doc, progress);
     pending = waiting = { kind, data: records, file: file.name };
-    let info = `Odczytano ${records.length} wpisów`;
-    if (kind === 'duties') info += ` · ${new Set(records.map((r) => r.zone)).size} miejsc z obsadą`;
+    let info = `Odczytano ${plural(records.length, 'wpis', 'wpisy', 'wpisów')}`;
+    if (kind === 'duties') info += ` · ${plural(new Set(records.map((r) => r.zone)).size, 'miejsce', 'miejsca', 'miejsc')} z obsadą`;
     info += ` z pliku ${file.name}. Import zastąpi bieżący plan tego rodzaju i przeliczy robocze zastępstwa.`;
     showPreview(shell, records, info);
   } catch (error) {
@@ -83,7 +83,8 @@ function showPreview(shell, records, info) {
   const head = columns.map((key) => `<th>${esc(COLUMN_LABELS[key] ?? key)}</th>`).join('');
   const body = shown.map((record) => `<tr>${columns.map((key) => `<td>${esc(cellText(record, key))}</td>`).join('')}</tr>`).join('');
   byId('previewBody').innerHTML = `<table><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
-  previewCount().textContent = `Podgląd: ${shown.length} z ${records.length} wpisów.`;
+  // "z" takes the genitive: z 1 wpisu, z 2 wpisów, z 5 wpisów.
+  previewCount().textContent = `Podgląd: ${shown.length} z ${records.length} ${records.length === 1 ? 'wpisu' : 'wpisów'}.`;
   const dialog = byId('preview');
   if (!dialog.open) dialog.showModal();
 }
@@ -231,7 +232,8 @@ async function downloadDutyTemplate(shell) {
       return;
     }
     offerDownload(await answer.blob(), `Szablon-dyzurow-${places}-miejsc.docx`);
-    notify(`Pobrano pusty szablon z ${places} miejscami. Uzupełnij go w Wordzie i wczytaj zapisany DOCX.`, true);
+    // "z" takes the instrumental here: z 1 miejscem, z 2 miejscami, z 5 miejscami.
+    notify(`Pobrano pusty szablon z ${places} ${places === 1 ? 'miejscem' : 'miejscami'}. Uzupełnij go w Wordzie i wczytaj zapisany DOCX.`, true);
   } catch (error) {
     notify(messageOf(error));
   }

@@ -66,9 +66,26 @@ test('CSV files', async (t) => {
     const got = await parseImport(fakeFile('sale.csv', new Uint8Array([...head, ...row])), 'rooms', EMPTY);
     assert.deepStrictEqual(got, [{ room: '1\ufffd', day: 0, lesson: 3, classes: ['1a'] }]);
   });
-  await t.test('a single-byte Polish code page loses the day header', async () => {
+  await t.test('a single-byte Polish code page loses the day header; a second line says how to save it', async () => {
     const bytes = Uint8Array.from([...'Sala;Dzie'].map((c) => c.charCodeAt(0)).concat([0xf1], [...';Nr lekcji\n12;0;1\n'].map((c) => c.charCodeAt(0))));
-    await assert.rejects(parseImport(fakeFile('sale.csv', bytes), 'rooms', EMPTY), { message: 'Błędny dzień, wpis 1' });
+    const refusal = await parseImport(fakeFile('sale.csv', bytes), 'rooms', EMPTY).catch((error) => error.message);
+    const [first, second, ...more] = refusal.split('\n');
+    assert.equal(first, 'Błędny dzień, wpis 1');
+    assert.match(second, /Windows-1250.*„CSV UTF-8”/);
+    assert.deepEqual(more, []);
+  });
+  await t.test('the code-page hint only for files that read as Windows-1250 with Polish letters', async () => {
+    const latin = (text) => Uint8Array.from([...text].map((c) => c.charCodeAt(0)));
+    const cases = [
+      ['UTF-8 with Polish letters', new TextEncoder().encode('Sala;Dzien;Nr lekcji\nŁąka;Sobota;1\n'), false],
+      ['invalid bytes, no Polish letter in Windows-1250', latin('Sala;Dzien;Nr lekcji\n1\xff;Sobota;1\n'), false],
+      ['Windows-1250 Ł and ś', latin('Sala;Dzien;Nr lekcji\n\xa3\x9c;Sobota;1\n'), true],
+    ];
+    for (const [name, bytes, hinted] of cases) {
+      const refusal = await parseImport(fakeFile('sale.csv', bytes), 'rooms', EMPTY).catch((error) => error.message);
+      assert.equal(refusal.startsWith('Błędny dzień, wpis 1'), true, name);
+      assert.equal(refusal.includes('\n'), hinted, name);
+    }
   });
   await t.test('the untouched lessons template', async () => {
     const template = '\ufeffNauczyciel;Dzień;Nr lekcji;Od;Do;Sala;Klasy\r\n' + ';;;;;;\r\n'.repeat(20);

@@ -38,6 +38,7 @@ test('the board of each kind of day', async (t) => {
   const days = [
     {
       date: MONDAY, title: 'Poniedziałek, 4.01.2027', stats: ['2', '2', '0'],
+      labels: ['Nieobecni nauczyciele', 'Przydzielone zastępstwa', 'Dyżurów do wyjaśnienia'],
       rows: [
         { className: '', cells: ['09:40 – 09:50', P_LABEL, A, `${B}▾`, FREE], button: 'teacher-select', reasonClass: 'reason' },
         { className: '', cells: ['10:35 – 10:45', 'Q', X, `${C}▾`, FREE], button: 'teacher-select', reasonClass: 'reason' },
@@ -46,18 +47,25 @@ test('the board of each kind of day', async (t) => {
     },
     {
       date: TUESDAY, title: 'Wtorek, 5.01.2027', stats: ['1', '0', '1'],
+      labels: ['Nieobecny nauczyciel', 'Przydzielonych zastępstw', 'Dyżur do wyjaśnienia'],
       rows: [{ className: 'missing', cells: ['09:40 – 09:50', P_LABEL, A, NONE, 'Brak dostępnego nauczyciela'], button: 'teacher-select', reasonClass: 'reason' }],
-      errors: ['1 dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.'],
+      errors: ['1 dyżur wymaga uzupełnienia lub ponownego wyboru zastępcy.'],
     },
-    { date: WEDNESDAY, title: 'Środa, 6.01.2027', stats: ['1', '0', '0'], rows: [], empty: NO_DUTIES, errors: [] },
-    { date: SATURDAY, title: 'Dzień wolny, 9.01.2027', stats: ['0', '0', '0'], rows: [], empty: NO_DUTIES, errors: [] },
+    {
+      date: WEDNESDAY, title: 'Środa, 6.01.2027', stats: ['1', '0', '0'], rows: [], empty: NO_DUTIES, errors: [],
+      labels: ['Nieobecny nauczyciel', 'Przydzielonych zastępstw', 'Dyżurów do wyjaśnienia'],
+    },
+    {
+      date: SATURDAY, title: 'Dzień wolny, 9.01.2027', stats: ['0', '0', '0'], rows: [], empty: NO_DUTIES, errors: [],
+      labels: ['Nieobecnych nauczycieli', 'Przydzielonych zastępstw', 'Dyżurów do wyjaśnienia'],
+    },
   ];
   for (const day of days) {
     await t.test(day.date, async () => {
       await showDate(page, day.date);
       assert.equal(await page.textContent('#dayTitle'), day.title);
       assert.deepEqual(await texts(page, '#stats strong'), day.stats);
-      assert.deepEqual(await texts(page, '#stats span'), ['Nieobecnych nauczycieli', 'Przydzielonych zastępstw', 'Dyżurów do wyjaśnienia']);
+      assert.deepEqual(await texts(page, '#stats span'), day.labels);
       assert.equal(await page.textContent('#version'), 'Plan roboczy');
       assert.equal(await page.textContent('#planStatus'), 'Sprawdź przydziały, następnie wydaj plan do druku.');
       assert.deepEqual(await boardRows(page), day.rows);
@@ -74,8 +82,8 @@ test('the board of each kind of day', async (t) => {
       b.querySelector('[aria-hidden="true"]').textContent,
     ]));
     assert.deepEqual(attributes, [
-      ['0', 'listbox', 'false', 'Zastępca 09:40 P', '▾'],
-      ['1', 'listbox', 'false', 'Zastępca 10:35 Q', '▾'],
+      ['0', 'listbox', 'false', `Zastępca 09:40 P: ${B}`, '▾'],
+      ['1', 'listbox', 'false', `Zastępca 10:35 Q: ${C}`, '▾'],
     ]);
   });
 
@@ -190,7 +198,7 @@ test('the teacher picker', async (t) => {
       { className: 'manual-unavailable', cells: ['09:40 – 09:50', P_LABEL, A, `${D}▾`, overS], button: 'teacher-select unavailable', reasonClass: 'reason unavailable' },
       { className: 'manual-unavailable', cells: ['09:45 – 09:55', 'S', X, `${D}▾`, overP], button: 'teacher-select unavailable', reasonClass: 'reason unavailable' },
     ]);
-    assert.deepEqual(await texts(page, '#errors .error'), ['1 dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.']);
+    assert.deepEqual(await texts(page, '#errors .error'), ['1 dyżur wymaga uzupełnienia lub ponownego wyboru zastępcy.']);
     assert.deepEqual(await page.$$eval('#errors .manual-warning', (all) => all.map((w) => [w.querySelector('strong').textContent, w.innerText.split('\n')[1]])), [
       [`09:40 ${P_LABEL} · ${D}`, 'Przydział mimo niedostępności: Inne zastępstwo dyżuru: S 09:45–09:55'],
       [`09:45 S · ${D}`, 'Przydział mimo niedostępności: Inne zastępstwo dyżuru: P 09:40–09:50'],
@@ -208,7 +216,7 @@ test('the teacher picker', async (t) => {
     assert.deepEqual(rows[1], { className: 'missing', cells: ['09:45 – 09:55', 'S', X, NONE, 'Do wyjaśnienia'], button: 'teacher-select', reasonClass: 'reason' });
     assert.equal(rows[0].className, '', 'Dudek is free for P again');
     assert.deepEqual(await texts(page, '#stats strong'), ['2', '1', '1']);
-    assert.deepEqual(await texts(page, '#errors .error'), ['1 dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.']);
+    assert.deepEqual(await texts(page, '#errors .error'), ['1 dyżur wymaga uzupełnienia lub ponownego wyboru zastępcy.']);
     assert.deepEqual(await texts(page, '#errors .manual-warning'), []);
   });
 
@@ -285,7 +293,7 @@ test('a stored row whose duty is gone, and a school without a duty schedule', as
   await t.test('it is listed as stored and every real duty counts as missing', async () => {
     assert.deepEqual((await boardRows(page)).map((r) => [r.className, r.cells]),
       [['', ['11:30 – 11:40', 'Z', A, `${B}▾`, 'Wybór ręczny']]]);
-    assert.deepEqual(await texts(page, '#errors .error'), ['2 dyżurów wymaga uzupełnienia lub ponownego wyboru zastępcy.']);
+    assert.deepEqual(await texts(page, '#errors .error'), ['2 dyżury wymagają uzupełnienia lub ponownego wyboru zastępcy.']);
   });
 
   await t.test('its picker offers nobody from another row; the automatic assignment replaces it', async () => {

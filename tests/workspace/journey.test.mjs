@@ -141,8 +141,8 @@ test('from an empty data directory to a printed plan, and the data copy restored
   await t.test('lessons, rooms and duties come in through their previews', async () => {
     const closing = 'Import zastąpi bieżący plan tego rodzaju i przeliczy robocze zastępstwa.';
     await importFile(page, 'lessonFile', lessonsFile, `Odczytano 10 wpisów z pliku Plan-nauczycieli.csv. ${closing}`);
-    await importFile(page, 'roomFile', roomsFile, `Odczytano 4 wpisów z pliku Plan-sal.csv. ${closing}`);
-    await importFile(page, 'dutyFile', dutiesFile, `Odczytano 6 wpisów · 2 miejsc z obsadą z pliku Grafik-dyzurow.docx. ${closing}`);
+    await importFile(page, 'roomFile', roomsFile, `Odczytano 4 wpisy z pliku Plan-sal.csv. ${closing}`);
+    await importFile(page, 'dutyFile', dutiesFile, `Odczytano 6 wpisów · 2 miejsca z obsadą z pliku Grafik-dyzurow.docx. ${closing}`);
     assert.equal(await page.textContent('#lessonSource'), 'Plan-nauczycieli.csv · 10 lekcji');
     assert.equal(await page.textContent('#roomSource'), 'Plan-sal.csv');
     assert.equal(await page.textContent('#dutySource'), 'Grafik-dyzurow.docx · 6 dyżurów');
@@ -193,8 +193,8 @@ test('from an empty data directory to a printed plan, and the data copy restored
     assert.equal(await page.inputValue('#date'), MONDAY);
     assert.match(await page.textContent('#dayTitle'), /^Poniedziałek, /);
     const stats = await page.$eval('#stats', (s) => s.textContent);
-    assert.match(stats, /2\s*Nieobecnych nauczycieli/);
-    assert.match(stats, /3\s*Przydzielonych zastępstw/);
+    assert.match(stats, /2\s*Nieobecni nauczyciele/);
+    assert.match(stats, /3\s*Przydzielone zastępstwa/);
     assert.match(stats, /0\s*Dyżurów do wyjaśnienia/);
     const rows = await cellsOf(page, '#rows');
     assert.deepEqual(rows.map((r) => [r[0], r[1], r[2]]), [
