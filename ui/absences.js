@@ -9,18 +9,18 @@ const isHourly = (absence) => Boolean(absence.start && absence.end);
 export function setupAbsences(shell) {
   byId('absenceForm').addEventListener('submit', (event) => {
     event.preventDefault();
-    shell.mutate(() => addWholeDays(shell));
+    shell.mutate(() => addWholeDays(shell), { label: `dodanie nieobecności: ${byId('teacher').value}` });
   });
   byId('hoursForm').addEventListener('submit', (event) => {
     event.preventDefault();
-    shell.mutate(() => addHours(shell));
+    shell.mutate(() => addHours(shell), { label: `dodanie nieobecności godzinowej: ${byId('hoursTeacher').value}` });
   });
   byId('absenceRows').addEventListener('click', (event) => {
     const button = event.target.closest('button[data-remove]');
     if (!button) return;
     const position = Number(button.dataset.remove);
     if (!(position >= 0 && position < shell.doc.absences.length)) return;
-    shell.mutate(() => withdraw(shell, position));
+    shell.mutate(() => withdraw(shell, position), { label: `cofnięcie nieobecności: ${shell.doc.absences[position].teacher}` });
   });
 }
 

@@ -7,9 +7,12 @@
 // global `Engine`; the `shell` handed to them carries state and actions only:
 //   shell.doc            the in-memory SchoolData; assignable (a restored data copy replaces it)
 //   shell.date()         the selected date (the date field; an empty field stands for today)
-//   shell.mutate(fn)     the change step: fn() edits shell.doc in place and may call notify or throw
-//                        an Error whose message is the Polish text for the user; then the document
-//                        is saved and everything redrawn. Resolves true, or false after a rollback.
+//   shell.mutate(fn, undo)  the change step: fn() edits shell.doc in place and may call notify or
+//                        throw an Error whose message is the Polish text for the user; then the
+//                        document is saved and everything redrawn. Resolves true, or false after a
+//                        rollback. With `undo` ({ label, keepIssued }, the label a text or a function
+//                        giving it after the change) the step can be taken back: the notice then
+//                        offers "Cofnij", which says "Cofnięto: " and the label.
 //   shell.render()       complete redraw of every area (throws the first failure after drawing all)
 //   shell.redraw()       the same, with a failure shown in the notice line instead of thrown
 //   shell.getRows()      the draft of the selected date, created in memory when it has none
@@ -20,6 +23,7 @@
 
 import { byId, messageOf, today, date, notify } from './format.js';
 import { setupPrinting } from './printing.js';
+import { UNDO_DEPTH, changesBetween, changedAnything, undone } from './undo.js';
 import { setupBoard, renderBoard } from './board.js';
 import { setupHistory, renderHistory } from './history.js';
 import { setupAbsences, renderAbsences } from './absences.js';
@@ -27,6 +31,8 @@ import { setupPlans, renderPlans } from './plans.js';
 
 let doc = null;
 let saving = false;
+// The steps that can be taken back, newest last: { changes, label, keepIssued }.
+const undoSteps = [];
 
 const TAB_HEADINGS = {
   plan: 'Zastępstwa.',
@@ -84,11 +90,12 @@ async function persist() {
   }
 }
 
-async function mutate(change) {
+async function mutate(change, undo) {
   const snapshot = structuredClone(doc);
   try {
     change();
     await persist();
+    if (undo) remember(snapshot, undo);
   } catch (failure) {
     doc = snapshot;
     notify(messageOf(failure));
@@ -106,6 +113,36 @@ async function mutate(change) {
     try { render(); } catch { /* the notice already tells what went wrong */ }
   }
   return true;
+}
+
+// Keeps what a saved step changed, so that "Cofnij" can take it back; a step that changed
+// nothing (issuing unchanged rows again, say) is not offered.
+function remember(before, { label, keepIssued = true }) {
+  const changes = changesBetween(before, doc);
+  if (!changedAnything(changes)) return;
+  undoSteps.push({ changes, label: typeof label === 'function' ? label() : label, keepIssued });
+  if (undoSteps.length > UNDO_DEPTH) undoSteps.shift();
+  offerUndo();
+}
+
+function offerUndo() {
+  const button = byId('undo');
+  const last = undoSteps[undoSteps.length - 1];
+  button.hidden = !last;
+  if (last) button.title = `Cofnij: ${last.label}`;
+}
+
+// Takes the last step back, saved as a change of its own; the notice then offers the step before.
+async function undoLast() {
+  const step = undoSteps.pop();
+  if (!step) return;
+  const ok = await mutate(() => {
+    doc = undone(doc, step.changes, { keepIssued: step.keepIssued });
+    teacherLists();
+    notify(`Cofnięto: ${step.label}.`, true);
+  });
+  if (ok) offerUndo();
+  else undoSteps.push(step);
 }
 
 function getRows() {
@@ -192,6 +229,7 @@ async function init() {
     for (const button of document.querySelectorAll('nav [data-tab]')) {
       button.addEventListener('click', () => switchTab(button.dataset.tab));
     }
+    byId('undo').addEventListener('click', undoLast);
     setupPrinting();
     setupBoard(shell);
     setupHistory(shell);

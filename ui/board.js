@@ -133,11 +133,11 @@ function moveDate(shell, step) {
 }
 
 function assignAutomatically(shell) {
+  const day = shell.date();
   return shell.mutate(() => {
-    const day = shell.date();
     shell.doc.drafts[day] = Engine.build(shell.doc, day);
     notify('Przydziały dobrano automatycznie. Sprawdź dyżury do wyjaśnienia.', true);
-  });
+  }, { label: `automatyczny dobór zastępstw na ${fmt(day)}` });
 }
 
 async function issue(shell) {
@@ -234,6 +234,7 @@ function moveInRing(event) {
 async function choose(shell, teacher) {
   const key = menuKey;
   byId('teacherMenu').hidePopover();
+  let what = '';
   await shell.mutate(() => {
     const day = shell.date();
     const rows = shell.getRows();
@@ -241,13 +242,14 @@ async function choose(shell, teacher) {
     const segment = Engine.duties(shell.doc, day).find((s) => s.key === key);
     if (!row || !segment) throw new Error('Ten dyżur zmienił się. Otwórz listę ponownie.');
     const selected = Engine.manualSelection(shell.doc, segment, day, rows, teacher);
+    what = `${teacher ? 'wybór zastępcy' : 'usunięcie przydziału'}: ${row.start} ${zone(row.zone, row.zoneLabel)}, ${fmt(day)}`;
     row.teacher = selected.teacher;
     row.manual = selected.manual;
     row.override = selected.override;
     row.reason = selected.reason;
     if (selected.override) notify('Zapisano ręczny przydział mimo wskazanej niedostępności.');
     else notify('Zapisano wybór zastępcy.', true);
-  });
+  }, { label: () => what });
   // Keyboard users continue from the row they just changed.
   const at = shell.getRows().findIndex((r) => r.key === key);
   const button = at >= 0 && byId('rows').querySelector(`[data-pick="${at}"]`);

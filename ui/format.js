@@ -101,8 +101,11 @@ export function setMarkup(element, html) {
   drawn.set(element, html);
 }
 
+// Every new message withdraws the offer to undo; the change step makes it again after a step that
+// can be taken back.
 export function notify(text, good = false) {
   const line = byId('notice');
   line.textContent = text;
   line.className = good ? 'success' : '';
+  byId('undo').hidden = true;
 }

@@ -39,6 +39,6 @@ export function setupHistory(shell) {
     shell.mutate(() => {
       shell.doc.schoolName = name;
       notify(name ? 'Zapisano nazwę szkoły na wydrukach.' : 'Usunięto nazwę szkoły z wydruków.', true);
-    });
+    }, { label: 'zmiana nazwy szkoły na wydrukach' });
   });
 }

@@ -14,6 +14,13 @@ const HIDDEN_COLUMNS = new Set(['raw', 'id', 'zoneLabel']);
 
 const BAD_COPY = 'Nieprawidłowa kopia danych.';
 
+const UNDO_LABELS = {
+  lessons: 'import planu nauczycieli',
+  rooms: 'import planu sal',
+  duties: 'import grafiku dyżurów',
+  restore: 'przywrócenie kopii danych',
+};
+
 // The import waiting in the preview: { kind, data, file }, or null.
 let pending = null;
 
@@ -141,7 +148,7 @@ async function acceptImport(shell) {
     }
     shell.teacherLists();
     notify('Import zapisano.', true);
-  });
+  }, { label: UNDO_LABELS[kind], keepIssued: kind !== 'restore' });
   closePreview();
 }
 
