@@ -230,7 +230,7 @@ async function init() {
       button.addEventListener('click', () => switchTab(button.dataset.tab));
     }
     byId('undo').addEventListener('click', undoLast);
-    setupPrinting();
+    setupPrinting(shell);
     setupBoard(shell);
     setupHistory(shell);
     setupAbsences(shell);

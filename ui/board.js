@@ -2,6 +2,7 @@
 // issuing, date navigation, automatic assignment, issuing, and the teacher picker.
 import { byId, esc, fmt, zone, notify, noon, isoDate, setMarkup, matchesSearch, plural, pluralForm } from './format.js';
 import { printDoc } from './printing.js';
+import { CHANGE_KINDS, rowChanges, releasedTeachers } from './changes.js';
 
 // The key of the row whose picker was opened last; kept after closing.
 let menuKey = null;
@@ -26,11 +27,17 @@ export function renderBoard(shell) {
 
   byId('dayTitle').textContent = `${Engine.days[Engine.weekday(day)] ?? 'Dzień wolny'}, ${fmt(day)}`;
   byId('version').textContent = latest ? `Wydano v${latest.version}` : 'Plan roboczy';
+  const differs = Boolean(latest) && latest.fingerprint !== Engine.fingerprint(rows);
   byId('planStatus').textContent = !latest
     ? 'Sprawdź przydziały, następnie wydaj plan do druku.'
-    : latest.fingerprint !== Engine.fingerprint(rows)
+    : differs
       ? 'Robocze zmiany — wydaj nową wersję, aby zastąpić poprzednią.'
       : 'Zgodny z ostatnio wydaną wersją.';
+
+  // Against the version in force: each changed row is marked with the cover that version gives.
+  const changes = differs ? rowChanges(latest.rows || [], rows) : [];
+  const changed = new Map(changes.map((item) => [item.key, item]));
+  renderChanges(latest, changes);
 
   // The engine's warnings name every row whose teacher it finds unavailable, with the reason, for
   // the first row of each duty segment: one evaluation of the day instead of one per row. A second
@@ -56,11 +63,14 @@ export function renderBoard(shell) {
     const flag = unavailable ? ' unavailable' : '';
     // The accessible name holds the text the button shows, so that speech input can name it.
     const shown = row.teacher || '— Wybierz nauczyciela —';
-    return `<tr${rowClass ? ` class="${rowClass}"` : ''}>`
+    const change = changed.get(row.key);
+    const mark = change ? ` data-change="${change.kind}"` : '';
+    const note = change ? ` data-note="${esc(changeNote(change, latest.version))}"` : '';
+    return `<tr${rowClass ? ` class="${rowClass}"` : ''}${mark}>`
       + `<td><b>${esc(row.start)}</b> – ${esc(row.end)}</td>`
       + `<td><span class="zone">${esc(zone(row.zone, row.zoneLabel))}</span></td>`
       + `<td>${esc(row.original)}</td>`
-      + `<td><button type="button" class="teacher-select${flag}" data-pick="${i}" aria-haspopup="listbox"`
+      + `<td${note}><button type="button" class="teacher-select${flag}" data-pick="${i}" aria-haspopup="listbox"`
       + ` aria-expanded="false" aria-label="${esc(`Zastępca ${row.start} ${row.zone}: ${shown}`)}">`
       + `<span>${esc(shown)}</span>`
       + '<span class="marker" aria-hidden="true">▾</span></button></td>'
@@ -88,6 +98,33 @@ export function renderBoard(shell) {
       + `Przydział mimo niedostępności: ${esc(warning.reason)}</div>`);
   }
   byId('errors').innerHTML = problems.join('');
+}
+
+// The note beside a changed row's substitute; drawn by the style sheet from the cell's data-note.
+function changeNote(change, version) {
+  if (change.kind === 'added') return `${CHANGE_KINDS.added} · nie było go w wersji ${version}`;
+  return `${CHANGE_KINDS[change.kind]} · w wersji ${version}: ${change.was || 'bez zastępcy'}`;
+}
+
+// The summary above the table: how many rows changed, the cover that is gone altogether, and who
+// is released from cover they were told of.
+function renderChanges(latest, changes) {
+  const box = byId('changes');
+  box.hidden = changes.length === 0;
+  if (!changes.length) {
+    box.replaceChildren();
+    return;
+  }
+  const place = (item) => `${esc(item.start)}–${esc(item.end)} ${esc(zone(item.zone, item.zoneLabel))}`;
+  const gone = changes.filter((item) => item.kind === 'gone');
+  const released = releasedTeachers(changes);
+  box.innerHTML = `<strong>Zmiany względem wersji ${esc(latest.version)}: ${plural(changes.length, 'dyżur', 'dyżury', 'dyżurów')}</strong>`
+    + (changes.length > gone.length ? ' <span>(zaznaczone w tabeli)</span>' : '')
+    + gone.map((item) => `<p>${CHANGE_KINDS.gone}: ${place(item)}, za ${esc(item.original)}`
+      + `${item.was ? ` (w wersji ${esc(latest.version)}: ${esc(item.was)})` : ''}</p>`).join('')
+    + (released.length
+      ? `<p>Zwolnieni z zastępstw: ${released.map((r) => `${esc(r.teacher)} (${r.rows.map(place).join(', ')})`).join('; ')}</p>`
+      : '');
 }
 
 // ---- Handlers --------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Issued plans: the history list of every stored version, and the school's name on printouts.
 import { byId, esc, fmt, fmtMoment, notify, setMarkup } from './format.js';
-import { printDoc, schoolName } from './printing.js';
+import { printDoc, printSlips, schoolName } from './printing.js';
 
 export function renderHistory(shell) {
   const publications = shell.doc.publications || {};
@@ -14,7 +14,10 @@ export function renderHistory(shell) {
       entries.push('<div class="history-item"><div>'
         + `<strong>${esc(fmt(day))} · wersja ${esc(version.version)}</strong>`
         + `<small><span${current ? ' class="current"' : ''}>${esc(status)}</span> · wydano ${esc(fmtMoment(version.created))}</small>`
-        + `</div><button type="button" data-print="${esc(`${day}|${version.version}`)}">Podgląd / drukuj</button></div>`);
+        + '</div><div class="history-actions">'
+        + `<button type="button" data-print="${esc(`${day}|${version.version}`)}">Podgląd / drukuj</button>`
+        + `<button type="button" data-slips="${esc(`${day}|${version.version}`)}">Kartki dla zastępców</button>`
+        + '</div></div>');
     }
   }
   setMarkup(byId('historyRows'), entries.length
@@ -27,10 +30,12 @@ export function renderHistory(shell) {
 
 export function setupHistory(shell) {
   byId('historyRows').addEventListener('click', (event) => {
-    const button = event.target.closest('button[data-print]');
+    const button = event.target.closest('button[data-print], button[data-slips]');
     if (!button) return;
-    const cut = button.dataset.print.lastIndexOf('|');
-    printDoc(shell.doc, button.dataset.print.slice(0, cut), Number(button.dataset.print.slice(cut + 1)));
+    const target = button.dataset.print ?? button.dataset.slips;
+    const cut = target.lastIndexOf('|');
+    const print = button.dataset.print !== undefined ? printDoc : printSlips;
+    print(shell.doc, target.slice(0, cut), Number(target.slice(cut + 1)));
   });
   byId('schoolForm').addEventListener('submit', (event) => {
     event.preventDefault();
