@@ -9,6 +9,10 @@ const FLAGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
+// The day the pages live on: the fixtures' school days (January 2027) stay days to come, so what
+// the workspace shows as current or past does not change with the day the tests run.
+export const TEST_TODAY = '2026-12-15';
+
 export async function launchBrowser() {
   const profile = freshDirectory('pelivo-profile-');
   const context = await chromium.launchPersistentContext(profile, {
@@ -18,6 +22,7 @@ export async function launchBrowser() {
     viewport: { width: 1400, height: 900 },
     acceptDownloads: true,
   });
+  await context.clock.install({ time: new Date(`${TEST_TODAY}T09:00:00`) });
   return {
     context,
     async close() {
