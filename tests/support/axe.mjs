@@ -1,5 +1,6 @@
 // The accessibility check of the browser tests: axe-core (pinned in package.json) with the WCAG 2.1
-// A and AA rules, run in a page as it stands. Frames are checked on their own (see printedPage).
+// A and AA rules, run in a page as it stands. The print frame is checked on its own, opened as a
+// page (printedPage in printing.mjs).
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { root } from './server.mjs';
@@ -18,13 +19,4 @@ export async function accessibilityProblems(page) {
     }));
   }, TAGS);
   return violations.flatMap((v) => v.nodes.map((where) => `${v.id} — ${where}`));
-}
-
-// The print document shown in the preview's frame, opened as a page of its own so that the check
-// can run in it (the frame itself runs no scripts).
-export async function printedPage(context, page) {
-  const html = await page.$eval('#printFrame', (frame) => frame.contentDocument.documentElement.outerHTML);
-  const printed = await context.newPage();
-  await printed.setContent(`<!doctype html>${html}`);
-  return printed;
 }

@@ -3,9 +3,9 @@
 // a long plan laid out on A4 pages.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
+import { printedPdf } from '../support/printing.mjs';
 import {
   A, B, C, D, X, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, SATURDAY, P_LABEL, smallSchool, postDocument, dutyRecord, boardRows,
 } from './board-school.mjs';
@@ -241,12 +241,7 @@ test('a long plan prints on A4 pages with the header on each and no row cut', as
   const page = await openWorkspace(browser.context, server);
   await page.click('nav [data-tab="history"]');
   await page.click(`[data-print="${MONDAY}|1"]`);
-  const html = await page.$eval('#printFrame', (frame) => frame.contentDocument.documentElement.outerHTML);
-
-  const sheet = await browser.context.newPage();
-  await sheet.setContent(html);
-  const pdf = await sheet.pdf({ preferCSSPageSize: true });
-  const reader = await getDocument({ data: new Uint8Array(pdf), useSystemFonts: false }).promise;
+  const reader = await printedPdf(browser.context, page);
   assert.ok(reader.numPages >= 3, `${reader.numPages} pages`);
   const seen = [];
   for (let n = 1; n <= reader.numPages; n += 1) {

@@ -7,9 +7,9 @@
 // (the corridor and the yard need no cover any more) and Wójcik takes the gym: version 2.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
+import { printedPdf } from '../support/printing.mjs';
 import { dutyRecord, postDocument } from './board-school.mjs';
 import { until, untilSaved, openWorkspace, storedDocument } from '../support/workspace.mjs';
 
@@ -147,11 +147,7 @@ test('changes against the version in force, and slips', async (t) => {
   await t.test('slips from the history, several to an A4 page, none cut', async () => {
     await page.click('nav [data-tab="history"]');
     await page.click(`[data-slips="${MONDAY}|2"]`);
-    const html = await page.$eval('#printFrame', (f) => f.contentDocument.documentElement.outerHTML);
-    const sheet = await browser.context.newPage();
-    await sheet.setContent(html);
-    const pdf = await sheet.pdf({ preferCSSPageSize: true });
-    const reader = await getDocument({ data: new Uint8Array(pdf), useSystemFonts: false }).promise;
+    const reader = await printedPdf(browser.context, page);
     assert.equal(reader.numPages, 1, 'four slips on one page');
     const page1 = await reader.getPage(1);
     assert.deepEqual(page1.view.slice(2).map(Math.round), [595, 842], 'A4 in points');
