@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test build setup setup-tests test-server test-js test-browser bench clean
+.PHONY: run test build setup setup-tests test-server test-js test-browser test-fuzz fuzz fuzz-build bench clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -20,7 +20,7 @@ run: build
 
 test: setup-tests build/Makefile
 	cmake --build build -j $(JOBS)
-	$(MAKE) --no-print-directory test-server test-js test-browser
+	$(MAKE) --no-print-directory test-server test-js test-browser test-fuzz
 
 # One group at a time (the set-up and build must have run once).
 test-server:
@@ -34,8 +34,26 @@ test-js:
 test-browser:
 	node --test $$(find tests/workspace -name '*.test.*'; find tests -name '*.browser.test.*' ! -path 'tests/workspace/*' | sort)
 
+# The fuzz targets of tests/fuzz, built with clang and the sanitizers in their own directory.
+# `make fuzz` runs each for FUZZ_SECONDS (default 60); `make fuzz FUZZ_TARGETS="json_check"` runs
+# only those. The smoke run of `make test` gives each about 15 seconds.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+
+build-fuzz/Makefile: CMakeLists.txt tests/fuzz/CMakeLists.txt
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELIVO_FUZZ=ON >/dev/null
+
+fuzz-build: build-fuzz/Makefile
+	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
+
+fuzz: setup-tests fuzz-build
+	bash tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+test-fuzz: fuzz-build
+	bash tests/fuzz/run.sh 15
+
 bench: build
 	for b in bench/*.bench.*; do echo "== $$b"; node $$b || exit 1; done
 
 clean:
-	rm -rf build ui/vendor
+	rm -rf build build-fuzz ui/vendor

@@ -12,6 +12,9 @@ command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [ $need_tests = 1 ]; then
   packages+=(chromium python3-docx fonts-dejavu-core unzip libxml2-utils)
+  # The fuzz targets: clang, and the runtimes of libFuzzer and the sanitizers (not pulled in by
+  # clang itself without its recommended packages).
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

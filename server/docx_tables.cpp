@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::string_view mainPartName = "word/document.xml";
 
-// Large pieces keep the tokenizer from rescanning a long unfinished token many times over.
+// Pieces grow with what has been read, doubling from the first size up to the largest: a small
+// part does not take a megabyte of buffer, and large pieces keep the tokenizer from rescanning a
+// long unfinished token many times over.
+constexpr std::size_t firstReadPiece = 1 << 16;
 constexpr std::size_t readPiece = 1 << 20;
 
 struct ArchiveCloser {
@@ -81,10 +84,11 @@ DocxFault extractDocxTables(std::string_view package, const TableEnded& tableEnd
   TableWalk walk(tableEnded);
   std::uint64_t read = 0;
   while (read < mainPartReadLimit) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(readPiece, mainPartReadLimit - read));
-    char* piece = walk.space(wanted);
-    if (piece == nullptr) return DocxFault::badXml;
-    const zip_int64_t got = zip_fread(entry.get(), piece, wanted);
+    const std::uint64_t piece = std::clamp<std::uint64_t>(read, firstReadPiece, readPiece);
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece, mainPartReadLimit - read));
+    char* space = walk.space(wanted);
+    if (space == nullptr) return DocxFault::badXml;
+    const zip_int64_t got = zip_fread(entry.get(), space, wanted);
     if (got < 0) return DocxFault::badXml;
     if (got == 0) break;
     read += static_cast<std::uint64_t>(got);

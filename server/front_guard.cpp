@@ -56,10 +56,10 @@ Response frontGuard(const Incoming& in, const RouteTable& routes, std::string_vi
   auto target = parseTarget(req.target());
   std::string_view host = target && target->host ? std::string_view(*target->host) : req[http::field::host];
   if (host != listenAddress) return plainError(std::move(res), http::status::forbidden, "host");
-  if (!target) return plainError(std::move(res), http::status::bad_request, "400 Bad Request");
 
   res.set("X-Content-Type-Options", "nosniff");
   res.set(http::field::cache_control, "no-store");
+  if (!target) return plainError(std::move(res), http::status::bad_request, "400 Bad Request");
 
   std::string clean = cleanPath(target->path);
   if (clean != target->path) {

@@ -41,6 +41,11 @@ test('every answer carries nosniff and no-store; the health route answers any me
     assert.equal(res.headers['x-content-type-options'], 'nosniff');
     assert.equal(res.headers['cache-control'], 'no-store');
   }
+  // A target that cannot be read is refused, and that answer is not kept by the browser either.
+  const unreadable = await get(server, '/api/state%?x=1');
+  assert.equal(unreadable.status, 400);
+  assert.equal(unreadable.headers['x-content-type-options'], 'nosniff');
+  assert.equal(unreadable.headers['cache-control'], 'no-store');
 });
 
 test('front-end files with their content types', async () => {
