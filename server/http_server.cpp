@@ -1,5 +1,7 @@
 #include "http_server.hpp"
 
+#include "platform/listening.hpp"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -199,7 +201,7 @@ std::string listenOn(tcp::acceptor& acceptor, const std::string& portText)
   beast::error_code ec;
   tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
   if (acceptor.open(endpoint.protocol(), ec); ec) return prefix + "socket: " + ec.message();
-  acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (claimAddressExclusively(acceptor, ec); ec) return prefix + "socket: " + ec.message();
   if (acceptor.bind(endpoint, ec); ec) return prefix + "bind: " + ec.message();
   if (acceptor.listen(net::socket_base::max_listen_connections, ec); ec) return prefix + "listen: " + ec.message();
   return {};

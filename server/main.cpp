@@ -3,31 +3,31 @@
 #include "front_guard.hpp"
 #include "http_server.hpp"
 #include "instance_probe.hpp"
-#include "platform_browser.hpp"
-#include "platform_files.hpp"
-#include "platform_paths.hpp"
+#include "platform/browser.hpp"
+#include "platform/data_directory.hpp"
+#include "platform/environment.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
 #include "startup_config.hpp"
 #include "state_handler.hpp"
 
 #include <boost/asio/io_context.hpp>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
 int main()
 {
   using namespace pelivo;
-  std::signal(SIGPIPE, SIG_IGN);
+  prepareProcess();
 
   const auto dataDir = dataDirectory();
   createDataDirectory(dataDir);
 
-  const char* portSetting = std::getenv("PELIVO_PORT");
-  auto portText = portTextFrom(portSetting);
+  const std::string portSetting = environmentValue("PELIVO_PORT");
+  auto portText = portTextFrom(portSetting.c_str());
   if (!portText) {
-    std::fprintf(stderr, "Pelivo Zastępstwa: PELIVO_PORT musi być numerem portu (same cyfry, bez zera "
-                         "na początku), a jest \"%s\". Program kończy pracę.\n", portSetting);
+    tellConsole("Pelivo Zastępstwa: PELIVO_PORT musi być numerem portu (same cyfry, bez zera na początku), a jest \""
+                + portSetting + "\". Program kończy pracę.");
     return 0;
   }
   const Addresses addresses = addressesFor(*portText);
@@ -49,7 +49,7 @@ int main()
   HttpServer server(acceptor, routes, addresses.listen);
   server.start();
   openLater(addresses.base);
-  std::fprintf(stderr, "Pelivo Zastępstwa działa pod adresem %s\n", addresses.base.c_str());
+  tellConsole("Pelivo Zastępstwa działa pod adresem " + addresses.base);
   ioc.run();
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "embedded_files.hpp"
 #include "error_answer.hpp"
 #include "json_check.hpp"
-#include "platform_files.hpp"
+#include "platform/files.hpp"
 
 namespace pelivo {
 
@@ -18,6 +18,7 @@ Response readState(Response res, DataStore& store)
   std::string bytes;
   {
     std::lock_guard guard(store.lock);
+    DataLock shared(store.directory);  // a file open for reading cannot be replaced on Windows
     FileRead stored = readWholeFile(store.file("dane.json"));
     if (stored.outcome == FileRead::failed)
       return plainError(std::move(res), http::status::internal_server_error,
@@ -48,7 +49,7 @@ Response saveState(const Incoming& in, Response res, DataStore& store)
 
   std::lock_guard guard(store.lock);
   // Another instance on another port may share this directory: hold it for the whole save.
-  DirectoryLock shared(store.directory);
+  DataLock shared(store.directory);
   FileRead stored = readWholeFile(store.file("dane.json"));
   // Only a missing or empty file means "nothing stored yet". A file that cannot be read is not
   // skipped: the revision check would be lost and a stale window could overwrite newer data.

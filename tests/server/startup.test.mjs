@@ -154,9 +154,13 @@ test('the browser: a Chromium-family one in app mode, else xdg-open; none when P
     return existsSync(log) ? readFileSync(log, 'utf8') : '';
   };
   const env = (noBrowser) => ({ PATH: bin, PELIVO_NO_BROWSER: noBrowser });
+  // Every server is stopped, whatever assertion fails first: a server left running keeps the
+  // test file from ending.
+  const started = [];
+  const start = async (options) => { const server = await startServer(options); started.push(server); return server; };
   try {
     fake('xdg-open');
-    let server = await startServer({ env: env('0') });
+    let server = await start({ env: env('0') });
     const base = server.base;
     assert.equal(await launched(1), `xdg-open ${base}\n`);
     // Started detached: the server keeps no child behind, zombie or not.
@@ -167,7 +171,7 @@ test('the browser: a Chromium-family one in app mode, else xdg-open; none when P
     rmSync(log, { force: true });
 
     fake('google-chrome');
-    server = await startServer({ env: env('true') });
+    server = await start({ env: env('true') });
     assert.equal(await launched(1), `google-chrome --app=${server.base} --new-window\n`);
     // A second start on the same port opens one more window onto the first.
     const { code } = await runToEnd({ ...env(''), LOCALAPPDATA: server.appData, PELIVO_PORT: String(server.port) });
@@ -176,12 +180,12 @@ test('the browser: a Chromium-family one in app mode, else xdg-open; none when P
     await server.stop();
     rmSync(log, { force: true });
 
-    server = await startServer({ env: env('1') });
+    server = await start({ env: env('1') });
     await runToEnd({ ...env('1'), LOCALAPPDATA: server.appData, PELIVO_PORT: String(server.port) });
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(existsSync(log), false);
-    await server.stop();
   } finally {
+    for (const server of started) await server.stop();
     rmSync(bin, { recursive: true, force: true });
   }
 });

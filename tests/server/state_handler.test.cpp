@@ -1,7 +1,7 @@
 #include "state_handler.hpp"
 
 #include "embedded_files.hpp"
-#include "platform_files.hpp"
+#include "platform/files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,32 +1,21 @@
-#include "platform_paths.hpp"
+#include "platform/data_directory.hpp"
+
+#include "platform/environment.hpp"
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <string>
-
 namespace pelivo {
-
-namespace {
-
-const char* nonEmpty(const char* name)
-{
-  const char* value = std::getenv(name);
-  return value && *value ? value : nullptr;
-}
-
-}  // namespace
 
 std::filesystem::path dataDirectory()
 {
   std::filesystem::path parent;
-  if (const char* v = nonEmpty("LOCALAPPDATA"))
+  if (auto v = environmentValue("LOCALAPPDATA"); !v.empty())
     parent = v;
-  else if (const char* v = nonEmpty("AppData"))
+  else if (auto v = environmentValue("AppData"); !v.empty())
     parent = v;
-  else if (const char* v = nonEmpty("XDG_DATA_HOME"))
+  else if (auto v = environmentValue("XDG_DATA_HOME"); !v.empty())
     parent = v;
-  else if (const char* v = nonEmpty("HOME"))
+  else if (auto v = environmentValue("HOME"); !v.empty())
     parent = std::filesystem::path(v) / ".local" / "share";
   return parent / "PelivoZastepstwa";
 }

@@ -1,14 +1,13 @@
-#include "platform_browser.hpp"
+#include "platform/browser.hpp"
+
+#include "platform/environment.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace pelivo {
@@ -17,8 +16,9 @@ namespace {
 
 std::string findOnPath(std::string_view program)
 {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::string path = environmentValue("PATH");
+  if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
+  std::string_view dirs = path;
   while (!dirs.empty()) {
     auto colon = dirs.find(':');
     std::string_view dir = dirs.substr(0, colon);
@@ -62,21 +62,12 @@ void startDetached(const std::vector<std::string>& args)
 
 void open(const std::string& url)
 {
-  const char* noBrowser = std::getenv("PELIVO_NO_BROWSER");
-  if (noBrowser && std::string_view(noBrowser) == "1") return;
+  if (environmentValue("PELIVO_NO_BROWSER") == "1") return;
   for (std::string_view browser : {"chromium", "google-chrome", "microsoft-edge"}) {
     if (auto path = findOnPath(browser); !path.empty())
       return startDetached({path, "--app=" + url, "--new-window"});
   }
   if (auto path = findOnPath("xdg-open"); !path.empty()) startDetached({path, url});
-}
-
-void openLater(const std::string& url)
-{
-  std::thread([url] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    open(url);
-  }).detach();
 }
 
 }  // namespace pelivo

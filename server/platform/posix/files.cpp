@@ -1,4 +1,4 @@
-#include "platform_files.hpp"
+#include "platform/files.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -92,17 +92,20 @@ std::string replaceFile(const std::filesystem::path& from, const std::filesystem
   return {};
 }
 
-DirectoryLock::DirectoryLock(const std::filesystem::path& dir)
-  : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+// An advisory lock on the directory itself: no file of our own in the user's data directory.
+struct DataLock::Held {
+  Descriptor dir;  // closing releases the lock
+};
+
+DataLock::DataLock(const std::filesystem::path& dir)
 {
-  if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  held_ = std::make_unique<Held>(Held{Descriptor{fd}});
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
 }
 
-DirectoryLock::~DirectoryLock()
-{
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-}
+DataLock::~DataLock() = default;
 
 }  // namespace pelivo

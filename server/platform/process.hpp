@@ -1,0 +1,17 @@
+// What the process does for itself before it serves: settings that no part of the server should
+// have to think about, and the one line it may say where there is a console.
+#pragma once
+
+#include <string_view>
+
+namespace pelivo {
+
+// Before anything else in main: on Linux a write to a closed connection must fail, not end the
+// process.
+void prepareProcess();
+
+// One line for whoever started the program from a terminal. The Windows program is of the
+// graphical subsystem and says nothing.
+void tellConsole(std::string_view line);
+
+}  // namespace pelivo
