@@ -4,7 +4,9 @@
 # never into the repository. Ends with a table of executions and coverage per target, and fails
 # when any target reports a finding.
 #   tests/fuzz/run.sh SECONDS [TARGET...]     (targets as in build-fuzz/tests/fuzz/fuzz_TARGET)
-# Environment: FUZZ_WORK (default build-fuzz/run), FUZZ_JOBS (default 2).
+# Environment: FUZZ_WORK (default build-fuzz/run), FUZZ_JOBS (default 2), FUZZ_PROGRAMS (where
+# the fuzz_* programs are, default build-fuzz/tests/fuzz; a copy lets a long run go on while the
+# build changes).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -12,9 +14,10 @@ seconds=${1:?seconds per target}
 shift
 work=${FUZZ_WORK:-build-fuzz/run}
 jobs=${FUZZ_JOBS:-2}
+programs=${FUZZ_PROGRAMS:-build-fuzz/tests/fuzz}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for program in build-fuzz/tests/fuzz/fuzz_*; do targets+=("${program##*/fuzz_}"); done
+  for program in "$programs"/fuzz_*; do targets+=("${program##*/fuzz_}"); done
 fi
 mkdir -p "$work/logs" "$work/findings"
 
@@ -30,14 +33,14 @@ runOne() {
   dictionary=$(dictionaryOf "$target")
   mkdir -p "$work/corpus/$target"
   # The first directory takes the new inputs; the committed seeds are only read.
-  "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+  "$programs/fuzz_$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$work/findings/$target-" ${dictionary:+-dict="$dictionary"} \
     "$work/corpus/$target" "tests/fuzz/corpus/$target" >"$work/logs/$target.log" 2>&1
 }
 
 running=0
 for target in "${targets[@]}"; do
-  [ -x "build-fuzz/tests/fuzz/fuzz_$target" ] || { echo "no fuzz target $target" >&2; exit 2; }
+  [ -x "$programs/fuzz_$target" ] || { echo "no fuzz target $target" >&2; exit 2; }
   runOne "$target" &
   running=$((running + 1))
   if [ $running -ge "$jobs" ]; then
