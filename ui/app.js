@@ -1,8 +1,9 @@
 // The workspace shell: loads the school's document, keeps it in memory, saves every change through
 // one guarded change step and redraws every area after it.
 //
-// Each area module (board, absences, plans, history) exports setupX(shell), called once after a
-// successful start to bind its handlers, and renderX(shell), called inside every complete redraw.
+// Each area module (board, absences, plans, history, workload) exports setupX(shell), called once
+// after a successful start to bind its handlers, and renderX(shell), called inside every complete
+// redraw.
 // Area modules import the helpers they use (format.js, printing.js) and take the engine from the
 // global `Engine`; the `shell` handed to them carries state and actions only:
 //   shell.doc            the in-memory SchoolData; assignable (a restored data copy replaces it)
@@ -25,9 +26,11 @@ import { byId, messageOf, today, date, notify } from './format.js';
 import { setupPrinting } from './printing.js';
 import { UNDO_DEPTH, changesBetween, changedAnything, undone } from './undo.js';
 import { setupBoard, renderBoard } from './board.js';
+import { setupStrip, renderStrip } from './strip.js';
 import { setupHistory, renderHistory } from './history.js';
 import { setupAbsences, renderAbsences } from './absences.js';
 import { setupPlans, renderPlans } from './plans.js';
+import { setupWorkload, renderWorkload } from './workload.js';
 
 let doc = null;
 let saving = false;
@@ -39,6 +42,7 @@ const TAB_HEADINGS = {
   absences: 'Nieobecności.',
   imports: 'Plany szkoły.',
   history: 'Wydane plany.',
+  workload: 'Obciążenie.',
 };
 
 const SAVE_STATE = {
@@ -161,7 +165,7 @@ function recalc() {
 function render() {
   if (!doc) return;
   let failure = null;
-  for (const draw of [renderBoard, renderAbsences, renderPlans, renderHistory]) {
+  for (const draw of [renderBoard, renderStrip, renderAbsences, renderPlans, renderHistory, renderWorkload]) {
     try {
       draw(shell);
     } catch (error) {
@@ -232,9 +236,11 @@ async function init() {
     byId('undo').addEventListener('click', undoLast);
     setupPrinting(shell);
     setupBoard(shell);
+    setupStrip(shell);
     setupHistory(shell);
     setupAbsences(shell);
     setupPlans(shell);
+    setupWorkload(shell);
     document.documentElement.dataset.ready = 'true';
   } catch (failure) {
     notify(messageOf(failure));

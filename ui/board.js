@@ -3,6 +3,7 @@
 import { byId, esc, fmt, zone, notify, noon, isoDate, setMarkup, matchesSearch, plural, pluralForm } from './format.js';
 import { printDoc } from './printing.js';
 import { CHANGE_KINDS, rowChanges, releasedTeachers } from './changes.js';
+import { extraDuties, periodOf } from './ledger.js';
 
 // The key of the row whose picker was opened last; kept after closing.
 let menuKey = null;
@@ -235,12 +236,20 @@ function drawOptions(shell) {
   if (!row || !segment) return false;
   const query = byId('teacherSearch').value;
   const list = Engine.choices(doc, segment, day, rows).filter((choice) => matchesSearch(choice.teacher, query));
+  // Beside every name, the extra duties the teacher has already done in the issued plans of this
+  // week and month, so that equally good candidates can be chosen fairly. The ranking stays.
+  const week = periodOf('week', day);
+  const month = periodOf('month', day);
+  const thisWeek = extraDuties(doc, Engine, week.from, week.to);
+  const thisMonth = extraDuties(doc, Engine, month.from, month.to);
+  const load = (teacher) => `ten tydzień: ${thisWeek.get(teacher)?.duties ?? 0} · ten miesiąc: ${thisMonth.get(teacher)?.duties ?? 0}`;
   const group = (title, choices, extra) => {
     const label = `${title} (${choices.length})`;
     const options = choices.length
       ? choices.map((choice) => `<button type="button" role="option" class="teacher-option${choice.available ? '' : ' unavailable'}"`
         + ` aria-selected="${choice.teacher === row.teacher}" data-teacher="${esc(choice.teacher)}">`
-        + `<strong>${esc(choice.teacher)}</strong><small>${esc(choice.reason)}</small></button>`).join('')
+        + `<strong>${esc(choice.teacher)}</strong><small>${esc(choice.reason)}</small>`
+        + `<small class="teacher-load">${esc(load(choice.teacher))}</small></button>`).join('')
       : '<p class="no-choice">Brak osób.</p>';
     return `<div role="group" aria-label="${esc(label)}"><div class="teacher-group-label${extra}" aria-hidden="true">${esc(label)}</div>${options}</div>`;
   };

@@ -80,8 +80,10 @@ export function regularMinutes(doc, Engine) {
   return perWeek;
 }
 
-// How far above the school's average a teacher stands out: half as much again as the average.
-export const FAR_ABOVE = 1.5;
+// A teacher stands out when both hold: more than half as much again as the school's average
+// minutes, and at least two duties more than the average number. The second keeps a sparse period
+// (a few duties among many teachers) from marking everyone who did one.
+export const FAR_ABOVE = { ratio: 1.5, duties: 2 };
 
 const collator = new Intl.Collator('pl');
 
@@ -100,6 +102,7 @@ export function ledger(doc, Engine, from, to) {
     totalDuties += entry.duties;
   }
   const average = names.size ? totalMinutes / names.size : 0;
+  const averageDuties = names.size ? totalDuties / names.size : 0;
   const lines = [...names].map((teacher) => {
     const { duties = 0, minutes = 0 } = extra.get(teacher) || {};
     return {
@@ -108,7 +111,7 @@ export function ledger(doc, Engine, from, to) {
       minutes,
       regular: regular.get(teacher) || 0,
       share: totalMinutes ? minutes / totalMinutes : 0,
-      farAbove: average > 0 && minutes > average * FAR_ABOVE,
+      farAbove: minutes > average * FAR_ABOVE.ratio && duties >= averageDuties + FAR_ABOVE.duties,
     };
   });
   lines.sort((a, b) => b.minutes - a.minutes || b.duties - a.duties || collator.compare(a.teacher, b.teacher));

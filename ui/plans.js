@@ -2,6 +2,7 @@
 // of one teacher's day, and data copies (download and restore).
 import { parseImport, replaceDuties } from './imports.js';
 import { byId, esc, zone, notify, messageOf, today, setMarkup, plural } from './format.js';
+import { offerDownload } from './download.js';
 
 const PREVIEW_ROWS = 100;
 
@@ -244,15 +245,6 @@ async function downloadDutyTemplate(shell) {
   } catch (error) {
     notify(messageOf(error));
   }
-}
-
-function offerDownload(blob, name) {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 // --- Inspection of one teacher's day -------------------------------------------------------------

@@ -133,7 +133,7 @@ test('the teacher picker', async (t) => {
         options: [[C, 'false', 'teacher-option unavailable'], [D, 'false', 'teacher-option unavailable'], [X, 'false', 'teacher-option unavailable']],
       },
     ]);
-    assert.deepEqual(await texts(page, '#teacherOptions button small'), [
+    assert.deepEqual(await texts(page, '#teacherOptions button small:not(.teacher-load)'), [
       FREE, 'Brak lekcji w tym dniu', 'Inne zastępstwo dyżuru: S 09:45–09:55',
       'Nieobecność w tym dniu · Brak lekcji w tym dniu · Planowy dyżur: S 09:45–09:55',
     ]);

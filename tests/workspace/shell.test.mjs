@@ -17,6 +17,7 @@ const TABS = [
   ['absences', 'Nieobecności.', '02 \u00a0 Nieobecności'],
   ['imports', 'Plany szkoły.', '03 \u00a0 Plany szkoły'],
   ['history', 'Wydane plany.', '04 \u00a0 Wydane plany'],
+  ['workload', 'Obciążenie.', '05 \u00a0 Obciążenie'],
 ];
 
 const visibleTabs = (page) => page.$$eval('section.tab', (all) => all.filter((s) => !s.hidden).map((s) => s.id));
@@ -254,7 +255,10 @@ test('values with markup characters are shown as text', async (t) => {
   await page.click('#closePrint');
   await page.click('nav [data-tab="history"]');
   assert.equal(await page.inputValue('#schoolName'), evilSchool);
-  assert.equal(await page.locator('main img, main svg, main script').count(), 0);
+  await page.click('nav [data-tab="workload"]');
+  assert.ok((await page.$$eval('#workloadRows td:first-child', (cells) => cells.map((c) => c.textContent))).includes(evilTeacher));
+  assert.ok((await page.$$eval('#workloadChart text', (texts) => texts.map((t) => t.textContent))).includes(evilTeacher));
+  assert.equal(await page.locator('main img, main svg:not(.workload-chart), main script, .workload-chart svg').count(), 0);
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   assert.deepEqual(page.errors, []);
 });

@@ -1,0 +1,134 @@
+// The "Obciążenie" tab: how extra duty was shared among the teachers in a period (a bar chart of
+// extra minutes with the school's average, and a table), and the two CSV files for the office.
+// Everything comes from the issued plans; nothing here changes the document.
+import { byId, esc, fmt, notify, plural, setMarkup } from './format.js';
+import { ledger, periodOf } from './ledger.js';
+import { csvText, substitutionRecords, SUBSTITUTION_HEADER, absenceRecords, ABSENCE_HEADER } from './csv_export.js';
+import { offerDownload } from './download.js';
+
+const BAD_RANGE = 'Wybierz zakres dat: początek nie może być późniejszy niż koniec.';
+
+const decimal = new Intl.NumberFormat('pl-PL', { maximumFractionDigits: 1 });
+const percent = new Intl.NumberFormat('pl-PL', { style: 'percent', maximumFractionDigits: 1 });
+
+const minutes = (n) => plural(n, 'minuta', 'minuty', 'minut');
+const duties = (n) => plural(n, 'dyżur', 'dyżury', 'dyżurów');
+
+// The period the tab shows: the week, month or school year of the board's date, or the range in
+// the two date fields; null when that range is incomplete or reversed.
+function chosenPeriod(shell) {
+  const kind = byId('workloadPeriod').value;
+  if (kind !== 'range') return periodOf(kind, shell.date());
+  const from = byId('workloadFrom').value;
+  const to = byId('workloadTo').value;
+  return from && to && from <= to ? { from, to } : null;
+}
+
+const rangeText = ({ from, to }) => `${fmt(from)} – ${fmt(to)}`;
+
+export function renderWorkload(shell) {
+  const period = chosenPeriod(shell);
+  if (period && byId('workloadPeriod').value !== 'range') {
+    byId('workloadFrom').value = period.from;
+    byId('workloadTo').value = period.to;
+  }
+  if (!period) {
+    byId('workloadSummary').textContent = BAD_RANGE;
+    setMarkup(byId('workloadChart'), '');
+    setMarkup(byId('workloadRows'), '');
+    return;
+  }
+  const book = ledger(shell.doc, Engine, period.from, period.to);
+  byId('workloadSummary').textContent = book.totalDuties
+    ? `${rangeText(period)}: ${plural(book.totalDuties, 'dodatkowy dyżur', 'dodatkowe dyżury', 'dodatkowych dyżurów')}`
+      + ` w wydanych planach, razem ${minutes(book.totalMinutes)}; średnio ${decimal.format(book.average)} min na nauczyciela.`
+    : `${rangeText(period)}: w wydanych planach nie ma dodatkowych dyżurów.`;
+  setMarkup(byId('workloadChart'), book.lines.length ? chart(book) : '');
+  setMarkup(byId('workloadRows'), book.lines.length
+    ? book.lines.map(tableRow).join('')
+    : '<tr><td colspan="5">Brak nauczycieli — wgraj plan nauczycieli w zakładce „Plany szkoły”.</td></tr>');
+}
+
+const FAR_NOTE = 'wyraźnie powyżej średniej';
+
+function tableRow(line) {
+  return `<tr${line.farAbove ? ' class="far-above"' : ''}><td>${esc(line.teacher)}`
+    + `${line.farAbove ? ` <span class="far-note">${FAR_NOTE}</span>` : ''}</td>`
+    + `<td class="num">${line.duties}</td><td class="num">${line.minutes}</td>`
+    + `<td class="num">${line.regular}</td><td class="num">${percent.format(line.share)}</td></tr>`;
+}
+
+// Horizontal bars, one per teacher in the ledger's order: names in a fixed column on the left,
+// minutes in one on the right, and the bars between them as a share of the remaining width, so the
+// chart fits any window without scaling its text. The average is an amber rule across all bars.
+const NAME_WIDTH = 190;
+const VALUE_WIDTH = 44;
+const HEAD = 28;
+
+function chart(book) {
+  const { lines, average } = book;
+  const row = lines.length > 40 ? 16 : 24;
+  const height = HEAD + lines.length * row + 4;
+  const most = Math.max(average, ...lines.map((line) => line.minutes), 1);
+  const across = (value) => `calc(${NAME_WIDTH}px + (100% - ${NAME_WIDTH + VALUE_WIDTH}px) * ${(value / most).toFixed(4)})`;
+  const span = (value) => `calc((100% - ${NAME_WIDTH + VALUE_WIDTH}px) * ${(value / most).toFixed(4)})`;
+  const label = `Minuty dodatkowych dyżurów na nauczyciela; średnia szkoły ${decimal.format(average)} min`;
+  const bars = lines.map((line, i) => {
+    const y = HEAD + i * row;
+    return `<g class="${line.farAbove ? 'bar far-above' : 'bar'}">`
+      + `<title>${esc(line.teacher)}: ${minutes(line.minutes)}, ${duties(line.duties)}${line.farAbove ? `, ${FAR_NOTE}` : ''}</title>`
+      + `<text x="${NAME_WIDTH - 8}" y="${y + row / 2}" text-anchor="end" dominant-baseline="central">${esc(line.teacher)}</text>`
+      + `<rect y="${y + 2}" height="${row - 4}" style="x:${NAME_WIDTH}px;width:${span(line.minutes)}"></rect>`
+      + `<text class="value" x="100%" y="${y + row / 2}" text-anchor="end" dominant-baseline="central">${line.minutes}</text></g>`;
+  }).join('');
+  return `<svg class="workload-chart" role="img" aria-label="${esc(label)}" width="100%" height="${height}">`
+    + `<text class="legend" x="0" y="14">Minuty dodatkowych dyżurów; pionowa linia: średnia szkoły, ${esc(decimal.format(average))} min</text>`
+    + bars
+    + `<rect class="average" y="${HEAD - 6}" height="${height - HEAD + 6}" style="x:${across(average)};width:2px"></rect>`
+    + '</svg>';
+}
+
+export function setupWorkload(shell) {
+  byId('workloadPeriod').addEventListener('change', () => renderWorkload(shell));
+  // Typing a date makes the chosen range the period.
+  for (const id of ['workloadFrom', 'workloadTo']) {
+    byId(id).addEventListener('change', () => {
+      byId('workloadPeriod').value = 'range';
+      renderWorkload(shell);
+    });
+  }
+  byId('exportSubstitutions').addEventListener('click', () => exportCsv(shell, SUBSTITUTIONS));
+  byId('exportAbsences').addEventListener('click', () => exportCsv(shell, ABSENCES));
+}
+
+const SUBSTITUTIONS = {
+  header: SUBSTITUTION_HEADER,
+  records: substitutionRecords,
+  file: 'zastepstwa',
+  none: 'Brak wydanych zastępstw w okresie',
+  counted: (n) => plural(n, 'zastępstwo', 'zastępstwa', 'zastępstw'),
+};
+
+const ABSENCES = {
+  header: ABSENCE_HEADER,
+  records: absenceRecords,
+  file: 'nieobecnosci',
+  none: 'Brak zapisanych nieobecności w okresie',
+  counted: (n) => plural(n, 'nieobecność', 'nieobecności', 'nieobecności'),
+};
+
+function exportCsv(shell, kind) {
+  const period = chosenPeriod(shell);
+  if (!period) {
+    notify(BAD_RANGE);
+    return;
+  }
+  const records = kind.records(shell.doc, period.from, period.to);
+  if (!records.length) {
+    notify(`${kind.none} ${rangeText(period)}. Nie utworzono pliku.`);
+    return;
+  }
+  offerDownload(new Blob([csvText(kind.header, records)], { type: 'text/csv;charset=utf-8' }),
+    `Pelivo-${kind.file}-${period.from}-${period.to}.csv`);
+  notify(`Pobrano plik CSV: ${kind.counted(records.length)} z okresu ${rangeText(period)}.`, true);
+}
