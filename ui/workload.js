@@ -26,7 +26,10 @@ function chosenPeriod(shell) {
 
 const rangeText = ({ from, to }) => `${fmt(from)} – ${fmt(to)}`;
 
+// Drawn only while its tab is shown (showing a tab redraws): a long table and chart that nobody
+// sees would otherwise be rebuilt on every change of the board's date.
 export function renderWorkload(shell) {
+  if (byId('workload').hidden) return;
   const period = chosenPeriod(shell);
   if (period && byId('workloadPeriod').value !== 'range') {
     byId('workloadFrom').value = period.from;
