@@ -10,37 +10,21 @@
 // of the board take, so the difference is the board's rows, checks and warnings.
 import { createRequire } from 'node:module';
 import os from 'node:os';
-import { startServer } from '../tests/support/server.mjs';
-import { launchBrowser } from '../tests/support/browser.mjs';
+import { median, serveDocument, openReady } from './workspace_page.mjs';
 
 const require = createRequire(import.meta.url);
 const { schoolYear } = require('./engine.bench.js');
 
 const RUNS = Math.max(5, Number(process.argv[2]) || 41);
 
-const median = (values) => {
-  const sorted = values.slice().sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
 const { doc, dates } = schoolYear();
 const worst = dates.reduce((best, date) => (doc.drafts[date].length > doc.drafts[best].length ? date : best), dates[0]);
 const saturday = '2025-09-06';
 doc.revision = 1;
 
-const server = await startServer();
-const browser = await launchBrowser();
+const { server, browser, stop } = await serveDocument(doc);
 try {
-  const posted = await fetch(`${server.base}/api/state`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Origin: server.base },
-    body: JSON.stringify(doc),
-  });
-  if (!posted.ok) throw new Error(`the server refused the school year: ${await posted.text()}`);
-  const page = await browser.context.newPage();
-  await page.goto(`${server.base}/`);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', null, { timeout: 60000 });
+  const page = await openReady(browser, server);
 
   const timings = await page.evaluate(({ runs, days }) => {
     const field = document.getElementById('date');
@@ -97,6 +81,5 @@ try {
     doc.absences.length, ms(median(timings.absenceList)));
   console.log('  goal: under 16 ms (one frame) for the worst day');
 } finally {
-  await browser.close();
-  await server.stop();
+  await stop();
 }

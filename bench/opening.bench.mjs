@@ -8,32 +8,17 @@
 // start. In the same page, after it is ready, GET /api/state and JSON.parse of its text are timed:
 // the least any opening must spend. Loads and floors alternate; medians are reported.
 import os from 'node:os';
-import { startServer } from '../tests/support/server.mjs';
-import { launchBrowser } from '../tests/support/browser.mjs';
+import { median, serveDocument } from './workspace_page.mjs';
 import { issuedSchoolYear } from './issued_year.mjs';
 
 const LOADS = Math.max(3, Number(process.argv[2]) || 7);
-
-const median = (values) => {
-  const sorted = values.slice().sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 
 const { doc } = issuedSchoolYear();
 doc.revision = 1;
 const body = JSON.stringify(doc);
 
-const server = await startServer();
-const browser = await launchBrowser();
+const { server, browser, stop } = await serveDocument(doc);
 try {
-  const posted = await fetch(`${server.base}/api/state`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Origin: server.base },
-    body,
-  });
-  if (!posted.ok) throw new Error(`the server refused the school year: ${await posted.text()}`);
-
   // The moment the ready mark appears, recorded by the page itself.
   await browser.context.addInitScript(() => {
     new MutationObserver((_, observer) => {
@@ -74,6 +59,5 @@ try {
   console.log('  fetch + parse of the document (floor): %s', ms(median(floor)));
   console.log('  ratio %sx (goal: within 2x)', (median(opening) / median(floor)).toFixed(2));
 } finally {
-  await browser.close();
-  await server.stop();
+  await stop();
 }

@@ -8,17 +8,10 @@
 // ledger of one week, the strip on dates without any absence, the tab for one month, and the
 // board's redraw on a Saturday.
 import os from 'node:os';
-import { startServer } from '../tests/support/server.mjs';
-import { launchBrowser } from '../tests/support/browser.mjs';
+import { median, serveDocument, openReady } from './workspace_page.mjs';
 import { issuedSchoolYear } from './issued_year.mjs';
 
 const RUNS = Math.max(5, Number(process.argv[2]) || 31);
-
-const median = (values) => {
-  const sorted = values.slice().sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 
 const { doc, dates } = issuedSchoolYear();
 const worst = dates.reduce((best, day) => (doc.drafts[day].length > doc.drafts[best].length ? day : best), dates[0]);
@@ -26,19 +19,9 @@ const nextDay = dates[dates.indexOf(worst) + 1];
 const lastWeek = dates[dates.length - 3]; // its ten days run past the stored drafts
 doc.revision = 1;
 
-const server = await startServer();
-const browser = await launchBrowser();
+const { server, browser, stop } = await serveDocument(doc);
 try {
-  const posted = await fetch(`${server.base}/api/state`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Origin: server.base },
-    body: JSON.stringify(doc),
-  });
-  if (!posted.ok) throw new Error(`the server refused the school year: ${await posted.text()}`);
-  const page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await page.goto(`${server.base}/`);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', null, { timeout: 60000 });
+  const page = await openReady(browser, server, { width: 1366, height: 768 });
 
   const timings = await page.evaluate(async ({ runs, worst, nextDay, lastWeek }) => {
     const { ledger, periodOf } = await import('/ledger.js');
@@ -101,6 +84,5 @@ try {
   console.log('  board redraw with the strip, worst day, with style + layout: %s (Saturday baseline %s, %s)  goal < 16 ms',
     ms(timings.board), ms(timings.saturday), ratio(timings.board, timings.saturday));
 } finally {
-  await browser.close();
-  await server.stop();
+  await stop();
 }
