@@ -8,6 +8,7 @@ import { startServer } from '../support/server.mjs';
 import { launchBrowser } from '../support/browser.mjs';
 import { A, B, C, D, X, MONDAY, P_LABEL, smallSchool, postDocument } from './board-school.mjs';
 import { storedDocument, untilSaved, openWorkspace, clearNotice, expectNotice } from '../support/workspace.mjs';
+import { accessibilityProblems } from '../support/axe.mjs';
 
 const row = (day, zone, original, teacher, start = '09:40', end = '09:50') => ({
   key: `${day}|${zone}|${start}`, date: day, zone, zoneLabel: zone, start, end, original, teacher, manual: false, override: false,
@@ -146,6 +147,17 @@ test('extra duty: the picker line, the tab for every period, and the strip of th
     assert.equal((await strip())[0][0], '2027-01-07');
     // Only the dates the board itself showed before the last save were stored as drafts.
     assert.deepEqual(Object.keys(storedDocument(server).drafts).sort(), [today, MONDAY].sort());
+  });
+
+  await t.test('the tab, the strip and the picker with its new line pass the accessibility check', async () => {
+    await page.click('nav [data-tab="workload"]');
+    await page.selectOption('#workloadPeriod', 'year');
+    assert.deepEqual(await accessibilityProblems(page), []);
+    await page.click('nav [data-tab="plan"]');
+    assert.deepEqual(await accessibilityProblems(page), []);
+    await page.click('[data-pick="0"]');
+    assert.deepEqual(await accessibilityProblems(page), []);
+    await page.keyboard.press('Escape');
   });
 
   await t.test('layout: the tab and the strip fit wide, laptop and narrow windows', async () => {
