@@ -101,11 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   else
     check(res[http::field::cache_control] == "no-store", "every other answer carries no-store");
 
-  // A redirect stays on this server: never to another host, never a path the browser reads as one.
+  // A redirect stays on this server: its path (the query may hold anything) never names a host
+  // or a scheme, and holds no backslash, which a browser reads as a slash.
   if (const auto location = res.find(http::field::location); location != res.end()) {
     const std::string_view to = location->value();
+    const std::string_view path = to.substr(0, to.find('?'));
     check(status == 301, "only a redirect has a Location");
-    check(!to.starts_with("//") && to.find("://") == std::string_view::npos && to.find('\\') == std::string_view::npos,
+    check(!path.starts_with("//") && path.find('\\') == std::string_view::npos
+              && path.substr(0, path.find('/')).find(':') == std::string_view::npos,
           "a redirect never leaves the server");
   }
 
