@@ -36,8 +36,9 @@ pelivo::DataStore& absentStore()
 // limit. Nothing when the bytes do not make a whole request.
 std::optional<pelivo::Incoming> readRequest(std::string_view bytes, const pelivo::RouteTable& routes)
 {
+  // The header alone first, as the session reads it: the body is begun (and its buffer sized)
+  // only once the route allows its length.
   http::request_parser<http::string_body> parser;
-  parser.eager(true);
   parser.header_limit(64 * 1024);
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   boost::beast::error_code ec;
@@ -52,6 +53,7 @@ std::optional<pelivo::Incoming> readRequest(std::string_view bytes, const pelivo
     in.bodyTooLarge = true;
   } else {
     parser.body_limit(choice.bodyLimit);
+    parser.eager(true);
     while (!parser.is_done()) {
       const std::size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
       if (ec == http::error::body_limit) {
