@@ -9,7 +9,21 @@ export const UNDO_DEPTH = 20;
 // Keys whose values are maps from a date to that date's list, compared and kept per date.
 const PER_DATE = new Set(['drafts', 'publications']);
 
-const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+// Deep equality of plain JSON values, stopping at the first difference (no text is built).
+function same(a, b) {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  if (Array.isArray(a)) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (!same(a[i], b[i])) return false;
+    return true;
+  }
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  for (const key of keys) if (!Object.hasOwn(b, key) || !same(a[key], b[key])) return false;
+  return true;
+}
 
 // The parts of `before` that `after` no longer holds: { key: value } for whole keys and
 // { key: { date: list } } for the per-date maps; a value of undefined stands for "was absent".
@@ -36,18 +50,19 @@ const isMap = (value) => value !== null && typeof value === 'object' && !Array.i
 // Whether a step changed anything at all.
 export const changedAnything = (changes) => Object.keys(changes).length > 0;
 
-// The current document with the kept parts put back (a new object; `current` is not changed).
-// Issued versions are kept for good: a step back never removes a version issued since, except
-// when it takes back the restore of a whole data copy, which replaced them all.
+// The current document with the kept parts put back: a new object that shares the untouched parts
+// with `current`, which is not changed. Issued versions are kept for good: a step back never
+// removes a version issued since, except when it takes back the restore of a whole data copy,
+// which replaced them all.
 export function undone(current, changes, { keepIssued = true } = {}) {
-  const result = structuredClone(current);
+  const result = { ...current };
   for (const [key, change] of Object.entries(changes)) {
     if (key === 'publications' && keepIssued) continue;
     if ('whole' in change) {
       if (change.whole === undefined) delete result[key];
       else result[key] = structuredClone(change.whole);
     } else {
-      result[key] = isMap(result[key]) ? result[key] : {};
+      result[key] = isMap(result[key]) ? { ...result[key] } : {};
       for (const [day, value] of Object.entries(change.perDate)) {
         if (value === undefined) delete result[key][day];
         else result[key][day] = structuredClone(value);

@@ -10,8 +10,23 @@ const FLAGS = [
 ];
 
 // The day the pages live on: the fixtures' school days (January 2027) stay days to come, so what
-// the workspace shows as current or past does not change with the day the tests run.
+// the workspace shows as current or past does not change with the day the tests run. Only the
+// date moves: the clock runs on from 09:00 of that day, and timers and performance.now stay real,
+// so that benchmarks measure as before.
 export const TEST_TODAY = '2026-12-15';
+
+function shiftDate(offset) {
+  const RealDate = Date;
+  const now = () => RealDate.now() + offset;
+  globalThis.Date = class extends RealDate {
+    constructor(...args) {
+      if (args.length === 0) super(now());
+      else super(...args);
+    }
+
+    static now() { return now(); }
+  };
+}
 
 export async function launchBrowser() {
   const profile = freshDirectory('pelivo-profile-');
@@ -22,7 +37,7 @@ export async function launchBrowser() {
     viewport: { width: 1400, height: 900 },
     acceptDownloads: true,
   });
-  await context.clock.install({ time: new Date(`${TEST_TODAY}T09:00:00`) });
+  await context.addInitScript(shiftDate, new Date(`${TEST_TODAY}T09:00:00`).getTime() - Date.now());
   return {
     context,
     async close() {
