@@ -91,6 +91,15 @@ test('no WCAG 2.1 A or AA violations in any view', async (t) => {
     await page.click('#closePrint');
   });
 
+  // Every tab the navigation offers, whatever it holds besides the four above.
+  await t.test('every tab of the navigation', async () => {
+    const tabs = await page.$$eval('nav [data-tab]', (buttons) => buttons.map((b) => b.dataset.tab));
+    for (const tab of tabs) {
+      await page.click(`nav [data-tab="${tab}"]`);
+      await noProblems(page, tab);
+    }
+  });
+
   await t.test('the check finds the hint grey the page used to have', async () => {
     await page.addStyleTag({ content: '.hint { color: #7f8790 !important; }' });
     const problems = await accessibilityProblems(page);
