@@ -32,6 +32,8 @@ try {
     const field = document.getElementById('date');
     const period = document.getElementById('workloadPeriod');
     const time = (work) => { const started = performance.now(); work(); return performance.now() - started; };
+    // The page's clock is coarse; quick work is timed ten times over and divided.
+    const timeQuick = (work) => time(() => { for (let k = 0; k < 10; k += 1) work(); }) / 10;
     const layout = () => void document.body.offsetHeight;
     const showDate = (day) => { field.value = day; field.dispatchEvent(new Event('change')); layout(); };
     const drawTab = (kind) => time(() => { period.value = kind; period.dispatchEvent(new Event('change')); layout(); });
@@ -40,11 +42,11 @@ try {
 
     showDate(worst);
     for (let i = 0; i < runs; i += 1) {
-      result.ledgerYear.push(time(() => ledger(data, Engine, year.from, year.to)));
-      result.ledgerWeek.push(time(() => ledger(data, Engine, week.from, week.to)));
-      result.strip.push(time(() => daysAhead(data, Engine, worst)));
-      result.stripPast.push(time(() => daysAhead(data, Engine, lastWeek)));
-      result.stripQuiet.push(time(() => daysAhead(data, Engine, '2026-08-03')));
+      result.ledgerYear.push(timeQuick(() => ledger(data, Engine, year.from, year.to)));
+      result.ledgerWeek.push(timeQuick(() => ledger(data, Engine, week.from, week.to)));
+      result.strip.push(timeQuick(() => daysAhead(data, Engine, worst)));
+      result.stripPast.push(timeQuick(() => daysAhead(data, Engine, lastWeek)));
+      result.stripQuiet.push(timeQuick(() => daysAhead(data, Engine, '2026-08-03')));
     }
     tab('workload');
     for (let i = 0; i < runs; i += 1) {

@@ -47,6 +47,8 @@ export function renderWorkload(shell) {
       + ` w wydanych planach, razem ${minutes(book.totalMinutes)}; średnio ${decimal.format(book.average)} min na nauczyciela.`
     : `${rangeText(period)}: w wydanych planach nie ma dodatkowych dyżurów.`;
   setMarkup(byId('workloadChart'), book.lines.length ? chart(book) : '');
+  // The table usually starts below the chart: laid out only when it comes into view.
+  byId('workloadTable').style.containIntrinsicBlockSize = `auto ${40 + book.lines.length * 38}px`;
   setMarkup(byId('workloadRows'), book.lines.length
     ? book.lines.map(tableRow).join('')
     : '<tr><td colspan="5">Brak nauczycieli — wgraj plan nauczycieli w zakładce „Plany szkoły”.</td></tr>');
@@ -64,31 +66,36 @@ function tableRow(line) {
 // Horizontal bars, one per teacher in the ledger's order: names in a fixed column on the left,
 // minutes in one on the right, and the bars between them as a share of the remaining width, so the
 // chart fits any window without scaling its text. The average is an amber rule across all bars.
+// A long chart is drawn in parts of twenty bars that the browser lays out only when they come into
+// view, so a school of a hundred teachers shows its first bars at once.
 const NAME_WIDTH = 190;
 const VALUE_WIDTH = 44;
-const HEAD = 28;
+const PART = 20;
 
 function chart(book) {
   const { lines, average } = book;
   const row = lines.length > 40 ? 16 : 24;
-  const height = HEAD + lines.length * row + 4;
   const most = Math.max(average, ...lines.map((line) => line.minutes), 1);
-  const across = (value) => `calc(${NAME_WIDTH}px + (100% - ${NAME_WIDTH + VALUE_WIDTH}px) * ${(value / most).toFixed(4)})`;
   const span = (value) => `calc((100% - ${NAME_WIDTH + VALUE_WIDTH}px) * ${(value / most).toFixed(4)})`;
-  const label = `Minuty dodatkowych dyżurów na nauczyciela; średnia szkoły ${decimal.format(average)} min`;
-  const bars = lines.map((line, i) => {
-    const y = HEAD + i * row;
-    return `<g class="${line.farAbove ? 'bar far-above' : 'bar'}">`
-      + `<title>${esc(line.teacher)}: ${minutes(line.minutes)}, ${duties(line.duties)}${line.farAbove ? `, ${FAR_NOTE}` : ''}</title>`
-      + `<text x="${NAME_WIDTH - 8}" y="${y + row / 2}" text-anchor="end" dominant-baseline="central">${esc(line.teacher)}</text>`
-      + `<rect y="${y + 2}" height="${row - 4}" style="x:${NAME_WIDTH}px;width:${span(line.minutes)}"></rect>`
-      + `<text class="value" x="100%" y="${y + row / 2}" text-anchor="end" dominant-baseline="central">${line.minutes}</text></g>`;
-  }).join('');
-  return `<svg class="workload-chart" role="img" aria-label="${esc(label)}" width="100%" height="${height}">`
-    + `<text class="legend" x="0" y="14">Minuty dodatkowych dyżurów; pionowa linia: średnia szkoły, ${esc(decimal.format(average))} min</text>`
-    + bars
-    + `<rect class="average" y="${HEAD - 6}" height="${height - HEAD + 6}" style="x:${across(average)};width:2px"></rect>`
-    + '</svg>';
+  const bar = (line, y) => `<g class="${line.farAbove ? 'bar far-above' : 'bar'}">`
+    + `<title>${esc(line.teacher)}: ${minutes(line.minutes)}, ${duties(line.duties)}${line.farAbove ? `, ${FAR_NOTE}` : ''}</title>`
+    + `<text x="${NAME_WIDTH - 8}" y="${y + row / 2}" text-anchor="end" dominant-baseline="central">${esc(line.teacher)}</text>`
+    + `<rect y="${y + 2}" height="${row - 4}" style="x:${NAME_WIDTH}px;width:${span(line.minutes)}"></rect>`
+    + `<text class="value" x="100%" y="${y + row / 2}" text-anchor="end" dominant-baseline="central">${line.minutes}</text></g>`;
+  const averageRule = (height) => `<rect class="average" y="0" height="${height}"`
+    + ` style="x:calc(${NAME_WIDTH}px + ${span(average)});width:2px"></rect>`;
+  const parts = [];
+  for (let first = 0; first < lines.length; first += PART) {
+    const some = lines.slice(first, first + PART);
+    const height = some.length * row;
+    parts.push(`<div class="chart-part" style="contain-intrinsic-block-size:auto ${height}px">`
+      + `<svg class="workload-chart" width="100%" height="${height}">`
+      + `${some.map((line, i) => bar(line, i * row)).join('')}${averageRule(height)}</svg></div>`);
+  }
+  const averageText = `${decimal.format(average)} min`;
+  return `<p class="chart-legend">Minuty dodatkowych dyżurów; pionowa linia: średnia szkoły, ${averageText}</p>`
+    + `<div class="chart-bars" role="img" aria-label="Minuty dodatkowych dyżurów na nauczyciela; średnia szkoły ${averageText}">`
+    + `${parts.join('')}</div>`;
 }
 
 export function setupWorkload(shell) {

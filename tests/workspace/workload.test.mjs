@@ -104,10 +104,10 @@ test('extra duty: the picker line, the tab for every period, and the strip of th
       assert.deepEqual(marked, kind === 'year' ? [D] : [], `${kind}: far above`);
       assert.deepEqual(await page.$$eval('#workloadRows tr.far-above td:first-child', (all) => all.length), marked.length);
       // Bars grow with the minutes, and the average rule stands where the average is.
-      const geometry = await page.$eval('#workloadChart svg', (svg) => ({
-        bars: [...svg.querySelectorAll('.bar rect')].map((r) => r.getBoundingClientRect().width),
-        average: svg.querySelector('.average').getBoundingClientRect().left - svg.querySelector('.bar rect').getBoundingClientRect().left,
-        label: svg.getAttribute('aria-label'),
+      const geometry = await page.$eval('#workloadChart', (chart) => ({
+        bars: [...chart.querySelectorAll('.bar rect')].map((r) => r.getBoundingClientRect().width),
+        average: chart.querySelector('.average').getBoundingClientRect().left - chart.querySelector('.bar rect').getBoundingClientRect().left,
+        label: chart.querySelector('[role="img"]').getAttribute('aria-label'),
       }));
       const longest = geometry.bars[0];
       table.forEach((r, i) => assert.ok(Math.abs(geometry.bars[i] - longest * Number(r[2]) / Number(table[0][2])) < 1.5, `${kind} bar ${i}`));
