@@ -4,8 +4,8 @@
 //   node bench/opening.bench.mjs [loads]      (needs build/pelivo and /usr/bin/chromium)
 //
 // Each load navigates a fresh page to the workspace and takes the moment the page sets its ready
-// mark (the start has drawn every area and bound its handlers), counted from the navigation's
-// start. In the same page, after it is ready, GET /api/state and JSON.parse of its text are timed:
+// mark (the board and the days ahead are drawn and every handler is bound), counted from the
+// navigation's start. In the same page, after it is ready, GET /api/state and JSON.parse of its text are timed:
 // the least any opening must spend. Loads and floors alternate; medians are reported.
 import os from 'node:os';
 import { median, serveDocument } from './workspace_page.mjs';
@@ -35,6 +35,8 @@ try {
     await page.setViewportSize({ width: 1366, height: 768 });
     await page.goto(`${server.base}/`);
     await page.waitForFunction(() => globalThis.readyAt !== undefined, null, { timeout: 60000 });
+    // The floor is timed once the start has finished drawing the other tabs.
+    await page.waitForFunction(() => document.getElementById('saveState').textContent === 'Dane zapisane na komputerze');
     const notice = await page.textContent('#notice');
     if (notice) throw new Error(`the page reported: ${notice}`);
     const measured = await page.evaluate(async () => {

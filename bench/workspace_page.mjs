@@ -28,11 +28,12 @@ export async function serveDocument(doc) {
   return { server, browser, stop };
 }
 
-// A page of the workspace at the given size, once its start has finished.
+// A page of the workspace at the given size, once its start has finished (every area drawn).
 export async function openReady(browser, server, viewport) {
   const page = await browser.context.newPage();
   if (viewport) await page.setViewportSize(viewport);
   await page.goto(`${server.base}/`);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', null, { timeout: 60000 });
+  await page.waitForFunction(() => document.getElementById('saveState').textContent === 'Dane zapisane na komputerze',
+    null, { timeout: 60000 });
   return page;
 }

@@ -162,10 +162,14 @@ function recalc() {
 }
 
 // Every area is drawn even when an earlier one fails, so no tab is left showing stale content.
-function render() {
+const AREAS = [renderBoard, renderStrip, renderAbsences, renderPlans, renderHistory, renderWorkload];
+// What the user sees at first: the board of the day and the days ahead.
+const FIRST_SEEN = [renderBoard, renderStrip];
+
+function render(areas = AREAS) {
   if (!doc) return;
   let failure = null;
-  for (const draw of [renderBoard, renderStrip, renderAbsences, renderPlans, renderHistory, renderWorkload]) {
+  for (const draw of areas) {
     try {
       draw(shell);
     } catch (error) {
@@ -228,8 +232,7 @@ async function init() {
     for (const id of ['date', 'hoursDate', 'from', 'to']) byId(id).value = today();
     byId('inspectDay').replaceChildren(...Engine.days.map((name, i) => new Option(name, String(i))));
     teacherLists();
-    setSaveState(SAVE_STATE.loaded);
-    render();
+    render(FIRST_SEEN);
     for (const button of document.querySelectorAll('nav [data-tab]')) {
       button.addEventListener('click', () => switchTab(button.dataset.tab));
     }
@@ -242,6 +245,11 @@ async function init() {
     setupPlans(shell);
     setupWorkload(shell);
     document.documentElement.dataset.ready = 'true';
+    // The board is usable; the other tabs' long lists (a year of absences and issued plans) are
+    // drawn once it has been shown, and then the start is finished.
+    await new Promise((shown) => requestAnimationFrame(() => setTimeout(shown, 0)));
+    render();
+    setSaveState(SAVE_STATE.loaded);
   } catch (failure) {
     notify(messageOf(failure));
   }

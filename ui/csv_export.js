@@ -2,7 +2,7 @@
 // Polish spreadsheet program opens with the right letters and columns: UTF-8 with a byte-order
 // mark, semicolons between fields, CRLF between lines, fields quoted where needed.
 import { versionsInForce } from './ledger.js';
-import { zone, isoDate } from './format.js';
+import { zone, isoDate, once } from './format.js';
 
 const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 const text = (value) => (value === undefined || value === null ? '' : String(value));
@@ -46,13 +46,13 @@ export function substitutionRecords(doc, from, to) {
 
 export const ABSENCE_HEADER = ['Nauczyciel', 'Od', 'Do', 'Godziny'];
 
-const collator = new Intl.Collator('pl');
+const collator = once(() => new Intl.Collator('pl'));
 
 // Every absence that touches the period, by first day and then name. Hours as the absences tab
 // shows them: an absence is hourly only with both its start and its end.
 export function absenceRecords(doc, from, to) {
   return (Array.isArray(doc.absences) ? doc.absences : [])
     .filter((a) => isRecord(a) && typeof a.from === 'string' && typeof a.to === 'string' && a.from <= to && a.to >= from)
-    .sort((a, b) => (a.from < b.from ? -1 : a.from > b.from ? 1 : collator.compare(text(a.teacher), text(b.teacher))))
+    .sort((a, b) => (a.from < b.from ? -1 : a.from > b.from ? 1 : collator().compare(text(a.teacher), text(b.teacher))))
     .map((a) => [a.teacher, a.from, a.to, a.start && a.end ? `${a.start}–${a.end}` : 'Cały dzień']);
 }

@@ -28,12 +28,19 @@ export function noon(day) {
   return new Date(y, m - 1, d, 12);
 }
 
+// Building an Intl formatter or collator costs milliseconds (the first of a kind loads the locale's
+// data), so each is built when first used rather than while the page starts.
+export function once(make) {
+  let made;
+  return () => (made ??= make());
+}
+
 // One formatter for all dates: building a new one per call (as toLocaleDateString does) costs more
 // than the rest of a long list's redraw. Same output as toLocaleDateString('pl-PL').
-const DAY_FORMAT = new Intl.DateTimeFormat('pl-PL');
-const MOMENT_FORMAT = new Intl.DateTimeFormat('pl-PL', {
+const dayFormat = once(() => new Intl.DateTimeFormat('pl-PL'));
+const momentFormat = once(() => new Intl.DateTimeFormat('pl-PL', {
   year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric',
-});
+}));
 const formattedDays = new Map();
 
 export function fmt(day) {
@@ -41,7 +48,7 @@ export function fmt(day) {
   let text = formattedDays.get(key);
   if (text === undefined) {
     const moment = noon(key);
-    text = Number.isNaN(moment.getTime()) ? key : DAY_FORMAT.format(moment);
+    text = Number.isNaN(moment.getTime()) ? key : dayFormat().format(moment);
     formattedDays.set(key, text);
   }
   return text;
@@ -50,7 +57,7 @@ export function fmt(day) {
 // An ISO timestamp as local date and time.
 export function fmtMoment(text) {
   const moment = new Date(text);
-  return Number.isNaN(moment.getTime()) ? String(text ?? '') : MOMENT_FORMAT.format(moment);
+  return Number.isNaN(moment.getTime()) ? String(text ?? '') : momentFormat().format(moment);
 }
 
 const ENTITIES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };

@@ -2,7 +2,7 @@
 // reads only what was issued (for every date, the version in force), never drafts and never
 // absences, so it counts cover done and nothing about anyone's absence. Pure functions over the
 // document; the engine is passed in for its clock arithmetic.
-import { noon, isoDate } from './format.js';
+import { noon, isoDate, once } from './format.js';
 
 const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
@@ -85,7 +85,7 @@ export function regularMinutes(doc, Engine) {
 // (a few duties among many teachers) from marking everyone who did one.
 export const FAR_ABOVE = { ratio: 1.5, duties: 2 };
 
-const collator = new Intl.Collator('pl');
+const collator = once(() => new Intl.Collator('pl'));
 
 // The ledger of a period: one line per teacher of the school (with nothing done too, so that an
 // even share is visible) and per substitute the school no longer lists, sorted by extra minutes,
@@ -114,6 +114,6 @@ export function ledger(doc, Engine, from, to) {
       farAbove: minutes > average * FAR_ABOVE.ratio && duties >= averageDuties + FAR_ABOVE.duties,
     };
   });
-  lines.sort((a, b) => b.minutes - a.minutes || b.duties - a.duties || collator.compare(a.teacher, b.teacher));
+  lines.sort((a, b) => b.minutes - a.minutes || b.duties - a.duties || collator().compare(a.teacher, b.teacher));
   return { from, to, lines, average, totalMinutes, totalDuties };
 }

@@ -1,15 +1,15 @@
 // The "Obciążenie" tab: how extra duty was shared among the teachers in a period (a bar chart of
 // extra minutes with the school's average, and a table), and the two CSV files for the office.
 // Everything comes from the issued plans; nothing here changes the document.
-import { byId, esc, fmt, notify, plural, setMarkup } from './format.js';
+import { byId, esc, fmt, notify, plural, setMarkup, once } from './format.js';
 import { ledger, periodOf } from './ledger.js';
 import { csvText, substitutionRecords, SUBSTITUTION_HEADER, absenceRecords, ABSENCE_HEADER } from './csv_export.js';
 import { offerDownload } from './download.js';
 
 const BAD_RANGE = 'Wybierz zakres dat: początek nie może być późniejszy niż koniec.';
 
-const decimal = new Intl.NumberFormat('pl-PL', { maximumFractionDigits: 1 });
-const percent = new Intl.NumberFormat('pl-PL', { style: 'percent', maximumFractionDigits: 1 });
+const decimal = once(() => new Intl.NumberFormat('pl-PL', { maximumFractionDigits: 1 }));
+const percent = once(() => new Intl.NumberFormat('pl-PL', { style: 'percent', maximumFractionDigits: 1 }));
 
 const minutes = (n) => plural(n, 'minuta', 'minuty', 'minut');
 const duties = (n) => plural(n, 'dyżur', 'dyżury', 'dyżurów');
@@ -44,7 +44,7 @@ export function renderWorkload(shell) {
   const book = ledger(shell.doc, Engine, period.from, period.to);
   byId('workloadSummary').textContent = book.totalDuties
     ? `${rangeText(period)}: ${plural(book.totalDuties, 'dodatkowy dyżur', 'dodatkowe dyżury', 'dodatkowych dyżurów')}`
-      + ` w wydanych planach, razem ${minutes(book.totalMinutes)}; średnio ${decimal.format(book.average)} min na nauczyciela.`
+      + ` w wydanych planach, razem ${minutes(book.totalMinutes)}; średnio ${decimal().format(book.average)} min na nauczyciela.`
     : `${rangeText(period)}: w wydanych planach nie ma dodatkowych dyżurów.`;
   setMarkup(byId('workloadChart'), book.lines.length ? chart(book) : '');
   // The table usually starts below the chart: laid out only when it comes into view.
@@ -60,7 +60,7 @@ function tableRow(line) {
   return `<tr${line.farAbove ? ' class="far-above"' : ''}><td>${esc(line.teacher)}`
     + `${line.farAbove ? ` <span class="far-note">${FAR_NOTE}</span>` : ''}</td>`
     + `<td class="num">${line.duties}</td><td class="num">${line.minutes}</td>`
-    + `<td class="num">${line.regular}</td><td class="num">${percent.format(line.share)}</td></tr>`;
+    + `<td class="num">${line.regular}</td><td class="num">${percent().format(line.share)}</td></tr>`;
 }
 
 // Horizontal bars, one per teacher in the ledger's order: names in a fixed column on the left,
@@ -92,7 +92,7 @@ function chart(book) {
       + `<svg class="workload-chart" width="100%" height="${height}">`
       + `${some.map((line, i) => bar(line, i * row)).join('')}${averageRule(height)}</svg></div>`);
   }
-  const averageText = `${decimal.format(average)} min`;
+  const averageText = `${decimal().format(average)} min`;
   return `<p class="chart-legend">Minuty dodatkowych dyżurów; pionowa linia: średnia szkoły, ${averageText}</p>`
     + `<div class="chart-bars" role="img" aria-label="Minuty dodatkowych dyżurów na nauczyciela; średnia szkoły ${averageText}">`
     + `${parts.join('')}</div>`;
