@@ -1,0 +1,18 @@
+#include "platform/process.hpp"
+
+#include <windows.h>
+
+namespace pelivo {
+
+// No error boxes for a missing drive, and libraries loaded later come from the system folder
+// only, never from the folder the program was started in.
+void prepareProcess()
+{
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// The program has no console; the browser window is its whole face.
+void tellConsole(std::string_view) {}
+
+}  // namespace pelivo
