@@ -2,16 +2,21 @@
 // and a server that keeps answering while one client dawdles.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { chmodSync, existsSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import { binary, freePort, freshDirectory, startServer } from '../support/server.mjs';
+import { freePort, freshDirectory, root, spawnProgram, startServer, windows } from '../support/server.mjs';
+
+// What differs on Windows: no file modes to check, and the system's own words for a held port.
+const ownerOnly = (file, mode) => { if (!windows) assert.equal(statSync(file).mode & 0o777, mode, file); };
+const portHeld = (port) => (windows ? new RegExp(`^listen tcp 127\\.0\\.0\\.1:${port}: bind: \\S.*$`)
+  : new RegExp(`^listen tcp 127\\.0\\.0\\.1:${port}: bind: Address already in use$`));
 
 // Runs the program to its end; resolves with its exit code and stderr.
 function runToEnd(env, timeoutMs = 8000) {
   return new Promise((resolve, reject) => {
-    const child = spawn(binary, [], { env: { PATH: process.env.PATH, PELIVO_NO_BROWSER: '1', ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
+    const child = spawnProgram({ PATH: process.env.PATH, PELIVO_NO_BROWSER: '1', ...env }, { stdio: ['ignore', 'ignore', 'pipe'] });
     let stderr = '';
     child.stderr.on('data', (c) => { stderr += c; });
     const timer = setTimeout(() => { process.kill(child.pid, 'SIGKILL'); reject(new Error('did not end')); }, timeoutMs);
@@ -25,7 +30,8 @@ test('an invalid port text ends the program at once, writing nothing', async () 
     try {
       const { code, stderr } = await runToEnd({ LOCALAPPDATA: appData, PELIVO_PORT: port });
       assert.equal(code, 0, port);
-      assert.match(stderr, /PELIVO_PORT/);
+      // The Windows program has no console and says nothing.
+      if (windows) assert.equal(stderr, '', port); else assert.match(stderr, /PELIVO_PORT/);
       assert.deepEqual(readdirSync(path.join(appData, 'PelivoZastepstwa')), [], port);
     } finally {
       rmSync(appData, { recursive: true, force: true });
@@ -40,7 +46,7 @@ test('a port above 65535 fails to listen and says so in blad.txt', async () => {
     assert.equal(code, 0);
     const blad = path.join(appData, 'PelivoZastepstwa', 'blad.txt');
     assert.equal(readFileSync(blad, 'utf8'), 'listen tcp 127.0.0.1:99999: address 99999: invalid port');
-    assert.equal(statSync(blad).mode & 0o777, 0o600);
+    ownerOnly(blad, 0o600);
   } finally {
     rmSync(appData, { recursive: true, force: true });
   }
@@ -64,8 +70,8 @@ test('a port held by another program: blad.txt holds the listen failure, for sil
       const { code } = await runToEnd({ LOCALAPPDATA: appData, PELIVO_PORT: String(port) });
       assert.equal(code, 0, name);
       const blad = path.join(appData, 'PelivoZastepstwa', 'blad.txt');
-      assert.equal(readFileSync(blad, 'utf8'), `listen tcp 127.0.0.1:${port}: bind: Address already in use`, name);
-      assert.equal(statSync(blad).mode & 0o777, 0o600);
+      assert.match(readFileSync(blad, 'utf8'), portHeld(port), name);
+      ownerOnly(blad, 0o600);
     } finally {
       holder.close();
       rmSync(appData, { recursive: true, force: true });
@@ -86,25 +92,30 @@ test('a second start on the same port hands over to the first and ends', async (
   }
 });
 
-test('the data directory: LOCALAPPDATA, else AppData, else XDG_DATA_HOME, else ~/.local/share; owner-only', async () => {
+test('the data directory: LOCALAPPDATA, else AppData (on Linux then XDG_DATA_HOME, else ~/.local/share); owner-only', async () => {
   const home = freshDirectory();
   try {
     const cases = [
       [{ LOCALAPPDATA: path.join(home, 'local'), AppData: path.join(home, 'roaming') }, path.join(home, 'local')],
       [{ LOCALAPPDATA: '', AppData: path.join(home, 'roaming') }, path.join(home, 'roaming')],
-      [{ XDG_DATA_HOME: path.join(home, 'xdg'), HOME: home }, path.join(home, 'xdg')],
-      [{ HOME: home }, path.join(home, '.local', 'share')],
+      // A user named Łukasz Żółć: read through a narrow code page, this would become another folder.
+      [{ LOCALAPPDATA: path.join(home, 'Łukasz Żółć', 'AppData', 'Local') }, path.join(home, 'Łukasz Żółć', 'AppData', 'Local')],
+      ...(windows ? [] : [
+        [{ XDG_DATA_HOME: path.join(home, 'xdg'), HOME: home }, path.join(home, 'xdg')],
+        [{ HOME: home }, path.join(home, '.local', 'share')],
+      ]),
     ];
     for (const [env, parent] of cases) {
       const server = await startServer({ appData: '', env: { LOCALAPPDATA: '', ...env } });
       try {
         const dir = path.join(parent, 'PelivoZastepstwa');
-        assert.equal(statSync(dir).mode & 0o777, 0o700, JSON.stringify(env));
+        ownerOnly(dir, 0o700);
         const res = await fetch(`${server.base}/api/state`, {
           method: 'POST', headers: { Origin: server.base, 'Content-Type': 'application/json' }, body: '{"revision":1}',
         });
         assert.equal(res.status, 200);
         assert.equal(readFileSync(path.join(dir, 'dane.json'), 'utf8'), '{"revision":1}');
+        assert.equal((await fetch(`${server.base}/api/state`).then((r) => r.text())), '{"revision":1}');
       } finally {
         await server.stop();
       }
@@ -138,7 +149,7 @@ test('a client that never finishes its header is cut off, and others are served 
   }
 });
 
-test('the browser: a Chromium-family one in app mode, else xdg-open; none when PELIVO_NO_BROWSER is "1"', async () => {
+test('the browser: a Chromium-family one in app mode, else xdg-open; none when PELIVO_NO_BROWSER is "1"', { skip: windows }, async () => {
   const bin = freshDirectory('pelivo-bin-');
   const log = path.join(bin, 'launched.txt');
   const fake = (name) => {
@@ -187,5 +198,40 @@ test('the browser: a Chromium-family one in app mode, else xdg-open; none when P
   } finally {
     for (const server of started) await server.stop();
     rmSync(bin, { recursive: true, force: true });
+  }
+});
+
+test('the Windows browser: Microsoft Edge in app mode; none when PELIVO_NO_BROWSER is "1"', { skip: !windows }, async () => {
+  // Wine sets ProgramFiles(x86) itself, so the stand-in goes where it points: into the prefix.
+  const edgeDir = path.join(process.env.WINEPREFIX ?? '', 'drive_c', 'Program Files (x86)', 'Microsoft', 'Edge', 'Application');
+  const log = path.join(edgeDir, 'launched.txt');
+  mkdirSync(edgeDir, { recursive: true });
+  execFileSync('x86_64-w64-mingw32-gcc', ['-O1', '-o', path.join(edgeDir, 'msedge.exe'), path.join(root, 'tests', 'windows', 'fake_edge.c')]);
+  const launched = async (expectLines) => {
+    for (let i = 0; i < 250 && (existsSync(log) ? readFileSync(log, 'utf8').split('\n').length - 1 : 0) < expectLines; i++) {
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return existsSync(log) ? readFileSync(log, 'utf8') : '';
+  };
+  const env = (noBrowser) => ({ PELIVO_NO_BROWSER: noBrowser });
+  const started = [];
+  const start = async (options) => { const server = await startServer(options); started.push(server); return server; };
+  try {
+    let server = await start({ env: env('true') });
+    assert.equal(await launched(1), `--app=${server.base} --new-window\n`);
+    // A second start on the same port opens one more window onto the first.
+    const { code } = await runToEnd({ ...env(''), LOCALAPPDATA: server.appData, PELIVO_PORT: String(server.port) });
+    assert.equal(code, 0);
+    assert.equal(await launched(2), `--app=${server.base} --new-window\n`.repeat(2));
+    await server.stop();
+    rmSync(log, { force: true });
+
+    server = await start({ env: env('1') });
+    await runToEnd({ ...env('1'), LOCALAPPDATA: server.appData, PELIVO_PORT: String(server.port) });
+    await new Promise((r) => setTimeout(r, 800));
+    assert.equal(existsSync(log), false);
+  } finally {
+    for (const server of started) await server.stop();
+    rmSync(path.dirname(path.dirname(edgeDir)), { recursive: true, force: true });
   }
 });

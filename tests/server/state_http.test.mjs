@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { startServer } from '../support/server.mjs';
+import { startServer, windows } from '../support/server.mjs';
 import { rawRequest } from '../support/http.mjs';
 
 const LIMIT = 26214400;
@@ -84,10 +84,12 @@ test('twenty concurrent saves of the same revision: exactly one is accepted', as
     const winner = bodies[answers.findIndex((a) => a.status === 200)];
     assert.equal(readFileSync(path.join(server.dataDir, 'dane.json'), 'utf8'), winner);
     assert.equal(readFileSync(path.join(server.dataDir, 'dane.json.bak'), 'utf8'), '{"revision":1,"who":"first"}');
-    for (const name of ['dane.json', 'dane.json.bak']) {
-      assert.equal(statSync(path.join(server.dataDir, name)).mode & 0o777, 0o600, name);
+    if (!windows) {  // Windows has no file modes; the files take the user's folder's access rules
+      for (const name of ['dane.json', 'dane.json.bak']) {
+        assert.equal(statSync(path.join(server.dataDir, name)).mode & 0o777, 0o600, name);
+      }
+      assert.equal(statSync(server.dataDir).mode & 0o777, 0o700);
     }
-    assert.equal(statSync(server.dataDir).mode & 0o777, 0o700);
   } finally {
     await server.stop();
   }
@@ -104,6 +106,35 @@ test('two processes sharing one data directory never both accept the same revisi
   } finally {
     await second.stop();
     await first.stop();
+  }
+});
+
+test('saves in one process while another reads the same directory: no save fails', async () => {
+  // On Windows a file open for reading cannot be replaced; readers take the data lock too.
+  const writer = await startServer();
+  const reader = await startServer({ appData: writer.appData });
+  try {
+    let saving = true;
+    const reads = (async () => {
+      let count = 0;
+      while (saving) {
+        const res = await fetch(`${reader.base}/api/state`);
+        assert.equal(res.status, 200);
+        JSON.parse(await res.text());
+        count++;
+      }
+      return count;
+    })();
+    for (let revision = 1; revision <= 40; revision++) {
+      const res = await post(writer, JSON.stringify({ revision, pad: 'r'.repeat(100000) }));
+      assert.equal(res.status, 200, await res.text());
+    }
+    saving = false;
+    assert.ok((await reads) > 0);
+    assert.equal(JSON.parse(readFileSync(path.join(writer.dataDir, 'dane.json'), 'utf8')).revision, 40);
+  } finally {
+    await reader.stop();
+    await writer.stop();
   }
 });
 

@@ -1,5 +1,9 @@
 // Starts build/pelivo for a test: 127.0.0.1 only, a free port, a fresh data directory, no
 // browser. Stopped by its own process id.
+//
+// With PELIVO_TARGET=windows (make test-windows) the same tests run build-windows/pelivo.exe
+// under Wine instead, in the prefix tests/windows/run.sh prepares; Unix paths reach the
+// program as drive Z:.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import net from 'node:net';
@@ -8,7 +12,22 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const binary = path.join(root, 'build', 'pelivo');
+export const windows = process.env.PELIVO_TARGET === 'windows';
+export const binary = windows ? path.join(root, 'build-windows', 'pelivo.exe') : path.join(root, 'build', 'pelivo');
+
+// Wine's own settings, whatever environment a test gives the program: no display, no messages,
+// no menu entries written into the Linux home directory.
+const wineEnvironment = () => ({
+  WINEPREFIX: process.env.WINEPREFIX, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'winemenubuilder.exe=d', HOME: process.env.HOME,
+});
+
+// Runs the program with exactly the given environment. Under Wine the process started is the
+// Windows process itself, so its id stops it as on Linux.
+export function spawnProgram(env, options = {}) {
+  if (!windows) return spawn(binary, [], { env, ...options });
+  const { DISPLAY, WAYLAND_DISPLAY, ...rest } = env;
+  return spawn('/usr/lib/wine/wine64', [binary], { env: { ...rest, ...wineEnvironment() }, ...options });
+}
 
 export function freePort() {
   return new Promise((resolve, reject) => {
@@ -31,10 +50,10 @@ export async function startServer({ port, appData, env = {} } = {}) {
   port ??= await freePort();
   const ownsAppData = appData === undefined;
   appData ??= freshDirectory();
-  const child = spawn(binary, [], {
-    env: { ...process.env, LOCALAPPDATA: appData, PELIVO_PORT: String(port), PELIVO_NO_BROWSER: '1', ...env },
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
+  const child = spawnProgram(
+    { ...process.env, LOCALAPPDATA: appData, PELIVO_PORT: String(port), PELIVO_NO_BROWSER: '1', ...env },
+    { stdio: ['ignore', 'ignore', 'pipe'] },
+  );
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const base = `http://127.0.0.1:${port}`;
