@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test build setup setup-tests test-server test-js test-browser test-fuzz fuzz fuzz-build bench clean
+.PHONY: run test build setup setup-tests test-server test-js test-browser test-fuzz fuzz fuzz-build bench clean windows test-windows
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -20,7 +20,7 @@ run: build
 
 test: setup-tests build/Makefile
 	cmake --build build -j $(JOBS)
-	$(MAKE) --no-print-directory test-server test-js test-browser test-fuzz
+	$(MAKE) --no-print-directory test-server test-js test-browser test-fuzz test-windows
 
 # One group at a time (the set-up and build must have run once).
 test-server:
@@ -52,8 +52,24 @@ fuzz: setup-tests fuzz-build
 test-fuzz: fuzz-build
 	bash tests/fuzz/run.sh 15
 
+# The Windows program, cross-built here: build-windows/pelivo.exe, then in dist/ the installer and
+# the portable zip. expat and libzip are built once from Debian's sources into build-windows/deps.
+VERSION := $(shell grep -m1 -o 'pelivo VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+
+windows: setup
+	bash scripts/setup-windows.sh
+	bash scripts/build-static-deps.sh windows build-windows/deps
+	cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DPELIVO_DEPS_PREFIX=$(CURDIR)/build-windows/deps/windows >/dev/null
+	cmake --build build-windows -j $(JOBS)
+	bash scripts/package-windows.sh $(VERSION)
+
+# The server's HTTP tests against pelivo.exe under Wine, then the installer.
+test-windows: windows
+	bash tests/windows/run.sh
+
 bench: build
 	for b in bench/*.bench.*; do echo "== $$b"; node $$b || exit 1; done
 
 clean:
-	rm -rf build build-fuzz ui/vendor
+	rm -rf build build-fuzz build-windows dist ui/vendor

@@ -18,7 +18,7 @@ add_compile_definitions(
   XML_STATIC ZIP_STATIC            # the static expat and libzip, not their DLL import stubs
   BOOST_SYSTEM_USE_UTF8            # error texts as UTF-8 from the wide system messages
   _WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
-add_link_options(-static)
+add_link_options(-static $<$<CONFIG:Release>:-s>)
 link_libraries(ws2_32 mswsock)
 
 # Resources: the icon, the version block and the manifest (UTF-8 as the active code page).

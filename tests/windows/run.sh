@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # The Windows group of `make test`: the server's HTTP tests against build-windows/pelivo.exe
 # under Wine, then the installer's silent install and uninstall. Wine runs headless in a fresh
-# prefix of its own, which is removed, with its wineserver, however the tests end.
+# prefix with a home folder of its own (Wine links the user's Desktop and Documents to the home
+# folder), both removed, with the prefix's wineserver, however the tests end.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pelivo-wine-XXXXXX")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pelivo-wine-XXXXXX")
+export WINEPREFIX=$scratch/prefix HOME=$scratch/home
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME" "$WINEPREFIX"
 
 finish() {
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$scratch"
 }
 trap finish EXIT
 
@@ -29,4 +31,11 @@ for name in LOCALAPPDATA APPDATA; do
 done
 
 export PELIVO_TARGET=windows
-node --test ${PELIVO_WINDOWS_TESTS:-$(find tests/server -name '*.test.mjs' | sort) $(find tests/windows -name '*.test.mjs' | sort)}
+# PELIVO_WINDOWS_TESTS="file ..." runs only those files, for work on one of them.
+if [ -n "${PELIVO_WINDOWS_TESTS:-}" ]; then
+  node --test $PELIVO_WINDOWS_TESTS
+  exit
+fi
+node --test $(find tests/server -name '*.test.mjs' | sort)
+# Alone, after the others: the installer stops every pelivo.exe of the prefix.
+node --test tests/windows/installer.test.mjs
