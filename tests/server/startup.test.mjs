@@ -149,80 +149,70 @@ test('a client that never finishes its header is cut off, and others are served 
   }
 });
 
-test('the browser: a Chromium-family one in app mode, else xdg-open; none when PELIVO_NO_BROWSER is "1"', { skip: windows }, async () => {
+// The browser, replaced by stand-ins that append each launch's arguments to `log`. On Linux they
+// are scripts in a folder that becomes PATH; on Windows a msedge.exe where ProgramFiles(x86)
+// points, which under Wine is the prefix's own folder (Wine sets that variable itself).
+function browserStandIns() {
+  if (windows) {
+    const programs = path.join(process.env.WINEPREFIX ?? '', 'drive_c', 'Program Files (x86)', 'Microsoft');
+    const dir = path.join(programs, 'Edge', 'Application');
+    mkdirSync(dir, { recursive: true });
+    return {
+      log: path.join(dir, 'launched.txt'),
+      env: {},
+      appMode: () => {
+        execFileSync('x86_64-w64-mingw32-gcc', ['-O1', '-o', path.join(dir, 'msedge.exe'), path.join(root, 'tests', 'windows', 'fake_edge.c')]);
+        return '';
+      },
+      remove: () => rmSync(programs, { recursive: true, force: true }),
+    };
+  }
   const bin = freshDirectory('pelivo-bin-');
   const log = path.join(bin, 'launched.txt');
   const fake = (name) => {
-    const file = path.join(bin, name);
-    writeFileSync(file, `#!/bin/sh\necho "${name} $*" >> "${log}"\n`);
-    chmodSync(file, 0o755);
-    return file;
+    writeFileSync(path.join(bin, name), `#!/bin/sh\necho "${name} $*" >> "${log}"\n`);
+    chmodSync(path.join(bin, name), 0o755);
+    return `${name} `;
   };
-  const launched = async (expectLines) => {
-    for (let i = 0; i < 100 && (existsSync(log) ? readFileSync(log, 'utf8').split('\n').length - 1 : 0) < expectLines; i++) {
-      await new Promise((r) => setTimeout(r, 20));
-    }
-    return existsSync(log) ? readFileSync(log, 'utf8') : '';
-  };
-  const env = (noBrowser) => ({ PATH: bin, PELIVO_NO_BROWSER: noBrowser });
-  // Every server is stopped, whatever assertion fails first: a server left running keeps the
-  // test file from ending.
-  const started = [];
-  const start = async (options) => { const server = await startServer(options); started.push(server); return server; };
-  try {
-    fake('xdg-open');
-    let server = await start({ env: env('0') });
-    const base = server.base;
-    assert.equal(await launched(1), `xdg-open ${base}\n`);
-    // Started detached: the server keeps no child behind, zombie or not.
-    const tasks = readdirSync(`/proc/${server.child.pid}/task`);
-    const children = tasks.map((t) => readFileSync(`/proc/${server.child.pid}/task/${t}/children`, 'utf8').trim()).join('');
-    assert.equal(children, '');
-    await server.stop();
-    rmSync(log, { force: true });
+  return { log, env: { PATH: bin }, fake, appMode: () => fake('google-chrome'), remove: () => rmSync(bin, { recursive: true, force: true }) };
+}
 
-    fake('google-chrome');
-    server = await start({ env: env('true') });
-    assert.equal(await launched(1), `google-chrome --app=${server.base} --new-window\n`);
-    // A second start on the same port opens one more window onto the first.
-    const { code } = await runToEnd({ ...env(''), LOCALAPPDATA: server.appData, PELIVO_PORT: String(server.port) });
-    assert.equal(code, 0);
-    assert.equal(await launched(2), `google-chrome --app=${server.base} --new-window\n`.repeat(2));
-    await server.stop();
-    rmSync(log, { force: true });
-
-    server = await start({ env: env('1') });
-    await runToEnd({ ...env('1'), LOCALAPPDATA: server.appData, PELIVO_PORT: String(server.port) });
-    await new Promise((r) => setTimeout(r, 500));
-    assert.equal(existsSync(log), false);
-  } finally {
-    for (const server of started) await server.stop();
-    rmSync(bin, { recursive: true, force: true });
-  }
-});
-
-test('the Windows browser: Microsoft Edge in app mode; none when PELIVO_NO_BROWSER is "1"', { skip: !windows }, async () => {
-  // Wine sets ProgramFiles(x86) itself, so the stand-in goes where it points: into the prefix.
-  const edgeDir = path.join(process.env.WINEPREFIX ?? '', 'drive_c', 'Program Files (x86)', 'Microsoft', 'Edge', 'Application');
-  const log = path.join(edgeDir, 'launched.txt');
-  mkdirSync(edgeDir, { recursive: true });
-  execFileSync('x86_64-w64-mingw32-gcc', ['-O1', '-o', path.join(edgeDir, 'msedge.exe'), path.join(root, 'tests', 'windows', 'fake_edge.c')]);
+test('the browser: Edge (on Linux a Chromium-family one) in app mode, else the URL handler; none when PELIVO_NO_BROWSER is "1"', async () => {
+  const standIns = browserStandIns();
+  const { log } = standIns;
   const launched = async (expectLines) => {
     for (let i = 0; i < 250 && (existsSync(log) ? readFileSync(log, 'utf8').split('\n').length - 1 : 0) < expectLines; i++) {
       await new Promise((r) => setTimeout(r, 20));
     }
     return existsSync(log) ? readFileSync(log, 'utf8') : '';
   };
-  const env = (noBrowser) => ({ PELIVO_NO_BROWSER: noBrowser });
+  const env = (noBrowser) => ({ ...standIns.env, PELIVO_NO_BROWSER: noBrowser });
+  // Every server is stopped, whatever assertion fails first: a server left running keeps the
+  // test file from ending.
   const started = [];
   const start = async (options) => { const server = await startServer(options); started.push(server); return server; };
   try {
-    let server = await start({ env: env('true') });
-    assert.equal(await launched(1), `--app=${server.base} --new-window\n`);
+    let server;
+    // Under Wine the URL handler is Wine's own browser bridge, which would reach the Linux desktop.
+    if (!windows) {
+      const handler = standIns.fake('xdg-open');
+      server = await start({ env: env('0') });
+      assert.equal(await launched(1), `${handler}${server.base}\n`);
+      // Started detached: the server keeps no child behind, zombie or not.
+      const tasks = readdirSync(`/proc/${server.child.pid}/task`);
+      const children = tasks.map((t) => readFileSync(`/proc/${server.child.pid}/task/${t}/children`, 'utf8').trim()).join('');
+      assert.equal(children, '');
+      await server.stop();
+      rmSync(log, { force: true });
+    }
+
+    const browser = standIns.appMode();
+    server = await start({ env: env('true') });
+    assert.equal(await launched(1), `${browser}--app=${server.base} --new-window\n`);
     // A second start on the same port opens one more window onto the first.
     const { code } = await runToEnd({ ...env(''), LOCALAPPDATA: server.appData, PELIVO_PORT: String(server.port) });
     assert.equal(code, 0);
-    assert.equal(await launched(2), `--app=${server.base} --new-window\n`.repeat(2));
+    assert.equal(await launched(2), `${browser}--app=${server.base} --new-window\n`.repeat(2));
     await server.stop();
     rmSync(log, { force: true });
 
@@ -232,6 +222,6 @@ test('the Windows browser: Microsoft Edge in app mode; none when PELIVO_NO_BROWS
     assert.equal(existsSync(log), false);
   } finally {
     for (const server of started) await server.stop();
-    rmSync(path.dirname(path.dirname(edgeDir)), { recursive: true, force: true });
+    standIns.remove();
   }
 });
