@@ -100,6 +100,7 @@ struct TableWalk::State {
   std::vector<OpenTable> open;
   TableEnded tableEnded;
   bool inText = false;
+  std::size_t depth = 0;  // elements open
   unsigned char head[2] = {};
   std::size_t headSeen = 0;
   char* space = nullptr;
@@ -120,6 +121,7 @@ struct TableWalk::State {
   static void onStart(void* data, const XML_Char* name, const XML_Char**)
   {
     auto& s = *static_cast<State*>(data);
+    if (++s.depth > elementDepthLimit) return s.refuse();
     const Element element = elementOf(name);
     if (element == Element::tbl) {
       s.open.emplace_back();
@@ -143,6 +145,7 @@ struct TableWalk::State {
   static void onEnd(void* data, const XML_Char* name)
   {
     auto& s = *static_cast<State*>(data);
+    --s.depth;
     const Element element = elementOf(name);
     if (element == Element::t) {
       s.inText = false;

@@ -10,6 +10,11 @@
 
 namespace pelivo {
 
+// Elements open at once, at most. Word's own documents nest a few dozen levels; every open
+// element costs the tokenizer and the walk memory, so a small part that opens millions of them
+// is refused as malformed rather than allowed to take gigabytes.
+inline constexpr std::size_t elementDepthLimit = 4096;
+
 // A table is its rows, a row is its cell texts. An empty table or row stands for null.
 using TableRow = std::vector<std::string>;
 using Table = std::vector<TableRow>;
@@ -22,7 +27,8 @@ using TableEnded = std::function<void(Table&&)>;
 // Feeds a strict XML tokenizer and keeps only the tables' texts; elements are known by the
 // local part of their names. Only the
 // predefined and numeric character references are known: a document that declares entities is
-// refused before it can use them, and nothing outside the part is ever loaded.
+// refused before it can use them, and nothing outside the part is ever loaded. Nesting deeper
+// than `elementDepthLimit` is refused like any other malformed XML.
 class TableWalk {
 public:
   explicit TableWalk(TableEnded tableEnded);

@@ -181,6 +181,27 @@ TEST(Walk, AcceptsTheDeclarationsOfWordAndPlainUtf8)
   }
 }
 
+// Each open element costs memory, so nesting is bounded: the document and body elements and
+// `levels` nested tables (or plain elements) around one text cell.
+std::string nested(std::size_t levels, const std::string& open, const std::string& close)
+{
+  std::string xml;
+  for (std::size_t i = 0; i < levels; ++i) xml += open;
+  xml += run("x");
+  for (std::size_t i = 0; i < levels; ++i) xml += close;
+  return documentXml(xml);
+}
+
+TEST(Walk, RefusesNestingDeeperThanTheLimit)
+{
+  const std::size_t inside = elementDepthLimit - 4;  // document, body, run and text make four more
+  EXPECT_NE(walked(nested(inside, "<w:sdt>", "</w:sdt>"), 1 << 16), "refused");
+  EXPECT_EQ(walked(nested(inside + 1, "<w:sdt>", "</w:sdt>"), 1 << 16), "refused");
+  // Tables in cells: three elements a level.
+  EXPECT_EQ(walked(nested(inside / 3 + 1, "<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>"), 1 << 16), "refused");
+  EXPECT_EQ(walked(nested(100'000, "<w:tbl>", "</w:tbl>"), 1 << 16), "refused");
+}
+
 TEST(Walk, AcceptsADoctypeWithoutEntities)
 {
   EXPECT_EQ(walked("<!DOCTYPE w:document><w:document xmlns:w=\"" + ns + "\">" + oneCell(paragraph(run("ok")))
