@@ -21,14 +21,16 @@ std::string_view faultMessage(DocxFault fault)
 
 }  // namespace
 
-Response docxHandler(const Incoming& in, Response res, std::string_view listenAddress)
+bool docxHeaderCheck(const RequestHeader& req, Response& res, std::string_view listenAddress)
 {
   // Only the page itself may post a file here; any other method or origin is a foreign caller.
-  if (in.message.method() != http::verb::post) return plainError(std::move(res), http::status::forbidden, "origin");
-  const std::string expectedOrigin = "http://" + std::string(listenAddress);
-  const auto origin = in.message.find(http::field::origin);
-  if (origin == in.message.end() || origin->value() != expectedOrigin)
-    return plainError(std::move(res), http::status::forbidden, "origin");
+  if (req.method() == http::verb::post && fromOwnPage(req, listenAddress)) return false;
+  res = plainError(std::move(res), http::status::forbidden, "origin");
+  return true;
+}
+
+Response docxHandler(const Incoming& in, Response res)
+{
   if (in.bodyTooLarge || in.message.body().size() > docxBodyLimit)
     return plainError(std::move(res), http::status::bad_request, "Za duży plik");
 

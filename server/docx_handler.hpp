@@ -10,6 +10,9 @@ namespace pelivo {
 
 inline constexpr std::uint64_t docxBodyLimit = 15728640;
 
-Response docxHandler(const Incoming& in, Response res, std::string_view listenAddress);
+// POST from the page itself only.
+bool docxHeaderCheck(const RequestHeader& header, Response& res, std::string_view listenAddress);
+
+Response docxHandler(const Incoming& in, Response res);
 
 }  // namespace pelivo

@@ -8,8 +8,7 @@ Response plainError(Response res, http::status status, std::string_view message)
   res.set(http::field::content_type, "text/plain; charset=utf-8");
   res.set("X-Content-Type-Options", "nosniff");
   res.erase(http::field::content_length);
-  res.body().assign(message);
-  res.body().push_back('\n');
+  res.body() = std::string(message) + '\n';
   res.prepare_payload();
   return res;
 }

@@ -17,21 +17,19 @@ constexpr std::uint64_t ignoredBodyLimit = 1 << 20;
 
 }  // namespace
 
-RouteTable::RouteTable(DataStore& store, std::string listenAddress)
+RouteTable::RouteTable(DataStore& store)
+  : RouteTable({
+        {"/api/health", healthHandler, nullptr, ignoredBodyLimit, false},
+        {"/api/state", [&store](const Incoming& in, Response res) { return stateHandler(in, std::move(res), store); },
+         stateHeaderCheck, stateBodyLimit, true},
+        {"/api/docx", docxHandler, docxHeaderCheck, docxBodyLimit, true},
+        {"/api/duties/template", dutyTemplateHandler, templateHeaderCheck, ignoredBodyLimit, false},
+        {"/api/plans/template", planTemplateHandler, templateHeaderCheck, ignoredBodyLimit, false},
+    })
 {
-  routes_ = {
-      {"/api/health", healthHandler, ignoredBodyLimit, false},
-      {"/api/state", [&store](const Incoming& in, Response res) { return stateHandler(in, std::move(res), store); },
-       stateBodyLimit, true},
-      {"/api/docx",
-       [address = std::move(listenAddress)](const Incoming& in, Response res) {
-         return docxHandler(in, std::move(res), address);
-       },
-       docxBodyLimit, true},
-      {"/api/duties/template", dutyTemplateHandler, ignoredBodyLimit, false},
-      {"/api/plans/template", planTemplateHandler, ignoredBodyLimit, false},
-  };
 }
+
+RouteTable::RouteTable(std::vector<Route> routes) : routes_(std::move(routes)) {}
 
 const Route* RouteTable::find(std::string_view path) const
 {
@@ -40,36 +38,54 @@ const Route* RouteTable::find(std::string_view path) const
   return nullptr;
 }
 
-RouteChoice RouteTable::choose(std::string_view target) const
+Admission admit(const Request& req, const RouteTable& routes, std::string_view listenAddress)
 {
-  auto parsed = parseTarget(target);
-  const Route* route = parsed ? find(parsed->path) : nullptr;
-  return route ? RouteChoice{route->bodyLimit, route->blocking} : RouteChoice{ignoredBodyLimit, false};
+  Admission a{Response{http::status::ok, req.version()}, true, nullptr, ignoredBodyLimit, false};
+  a.res.keep_alive(req.keep_alive());
+
+  auto target = parseTarget(req.target());
+  std::string_view host = target && target->host ? std::string_view(*target->host) : req[http::field::host];
+  if (host != listenAddress) {
+    a.res = plainError(std::move(a.res), http::status::forbidden, "host");
+    return a;
+  }
+
+  a.res.set("X-Content-Type-Options", "nosniff");
+  a.res.set(http::field::cache_control, "no-store");
+  if (!target) {
+    a.res = plainError(std::move(a.res), http::status::bad_request, "400 Bad Request");
+    return a;
+  }
+
+  std::string clean = cleanPath(target->path);
+  if (clean != target->path) {
+    a.res.result(http::status::moved_permanently);
+    a.res.set(http::field::location, withQuery(escapePath(clean), target->query));
+    a.res.prepare_payload();
+    return a;
+  }
+  a.route = routes.find(target->path);
+  if (a.route) {
+    if (a.route->headerCheck && a.route->headerCheck(req, a.res, listenAddress)) return a;
+    a.bodyLimit = a.route->bodyLimit;
+    a.blocking = a.route->blocking;
+  }
+  a.answered = false;
+  return a;
+}
+
+Response dispatch(const Incoming& in, Admission admission)
+{
+  if (admission.route) return admission.route->handler(in, std::move(admission.res));
+  auto target = parseTarget(in.message.target());
+  return serveStatic(in, std::move(admission.res), target->path, target->query);
 }
 
 Response frontGuard(const Incoming& in, const RouteTable& routes, std::string_view listenAddress)
 {
-  const auto& req = in.message;
-  Response res{http::status::ok, req.version()};
-  res.keep_alive(req.keep_alive());
-
-  auto target = parseTarget(req.target());
-  std::string_view host = target && target->host ? std::string_view(*target->host) : req[http::field::host];
-  if (host != listenAddress) return plainError(std::move(res), http::status::forbidden, "host");
-
-  res.set("X-Content-Type-Options", "nosniff");
-  res.set(http::field::cache_control, "no-store");
-  if (!target) return plainError(std::move(res), http::status::bad_request, "400 Bad Request");
-
-  std::string clean = cleanPath(target->path);
-  if (clean != target->path) {
-    res.result(http::status::moved_permanently);
-    res.set(http::field::location, withQuery(escapePath(clean), target->query));
-    res.prepare_payload();
-    return res;
-  }
-  if (const Route* route = routes.find(target->path)) return route->handler(in, std::move(res));
-  return serveStatic(in, std::move(res), target->path, target->query);
+  Admission admission = admit(in.message, routes, listenAddress);
+  if (admission.answered) return std::move(admission.res);
+  return dispatch(in, std::move(admission));
 }
 
 }  // namespace pelivo

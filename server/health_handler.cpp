@@ -8,7 +8,7 @@ Response healthHandler(const Incoming&, Response res)
 {
   res.result(http::status::ok);
   res.set(http::field::content_type, "text/plain; charset=utf-8");
-  res.body() = healthText;
+  res.body().refer(healthText);
   res.prepare_payload();
   return res;
 }

@@ -1,10 +1,12 @@
 #include "http_server.hpp"
 
+#include "error_answer.hpp"
 #include "platform/listening.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -12,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace pelivo {
 
@@ -28,10 +29,25 @@ constexpr std::uint32_t headerSizeLimit = 64 * 1024;
 constexpr std::uint64_t drainLimit = 64ull << 20;
 constexpr auto drainIdleLimit = 2s;
 
+// Bodies of declared length grow with the bytes that arrive, from this size on and doubling, so
+// a header that only announces a large body commits no memory for it.
+constexpr std::size_t firstBodyPiece = 64 * 1024;
+
+// The answer to a handler that failed: the program goes on serving.
+Response serverError(const Request& req)
+{
+  Response res{http::status::internal_server_error, req.version()};
+  res.keep_alive(req.keep_alive());
+  res.set(http::field::cache_control, "no-store");
+  return plainError(std::move(res), http::status::internal_server_error,
+                    "Wewnętrzny błąd serwera. Spróbuj ponownie.");
+}
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, const RouteTable& routes, const std::string& listenAddress)
-    : stream_(std::move(socket)), routes_(routes), listenAddress_(listenAddress)
+  Session(tcp::socket socket, const RouteTable& routes, const std::string& listenAddress,
+          net::thread_pool::executor_type workers)
+    : stream_(std::move(socket)), routes_(routes), listenAddress_(listenAddress), workers_(workers)
   {
   }
 
@@ -47,28 +63,34 @@ class Session : public std::enable_shared_from_this<Session> {
     // compare as smaller than any length in this Beast version.)
     parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     bodyTooLarge_ = false;
+    bodyUnread_ = false;
     undrained_.reset();
     stream_.expires_after(headerTimeLimit);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
   }
 
-  // Bodies are read up to their route's limit, never beyond: a declared length over the limit
+  // The guard decides on the header alone; a refused request's body is never read. Admitted
+  // bodies are read up to their route's limit, never beyond: a declared length over the limit
   // is refused unread, a chunked body stops at the limit.
   void onHeader(beast::error_code ec)
   {
     if (ec) return close();
     stream_.expires_never();
-    choice_ = routes_.choose(parser_->get().target());
+    head_ = parser_->get().method() == http::verb::head;
+    admission_ = admit(parser_->get(), routes_, listenAddress_);
     auto length = parser_->content_length();
-    if (length && *length > choice_.bodyLimit) {
+    if (admission_->answered) {
+      if (!parser_->is_done()) skipBody(length);
+      return write(std::move(admission_->res));
+    }
+    if (length && *length > admission_->bodyLimit) {
       bodyTooLarge_ = true;
-      undrained_ = *length - std::min<std::uint64_t>(*length, buffer_.size());
-      buffer_.consume(buffer_.size());
+      skipBody(length);
       return handle();
     }
     if (parser_->is_done()) return handle();
-    parser_->body_limit(choice_.bodyLimit);
+    parser_->body_limit(admission_->bodyLimit);
     if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return readBody(length);
     // Clients that ask first (curl, for large uploads) send the body once told to go on.
     static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -77,6 +99,14 @@ class Session : public std::enable_shared_from_this<Session> {
                        if (ec) return self->close();
                        self->readBody(length);
                      });
+  }
+
+  // The body stays unread: it is drained after the answer and the connection closed.
+  void skipBody(boost::optional<std::uint64_t> length)
+  {
+    bodyUnread_ = true;
+    if (length) undrained_ = *length - std::min<std::uint64_t>(*length, buffer_.size());
+    buffer_.consume(buffer_.size());
   }
 
   // A body of declared length goes straight from the socket into the request, in large reads;
@@ -88,14 +118,25 @@ class Session : public std::enable_shared_from_this<Session> {
                               [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
     }
     request_ = parser_->release();
+    bodyLength_ = static_cast<std::size_t>(*length);
     std::string& body = request_->body();
-    body.resize(*length);
-    std::size_t buffered = net::buffer_copy(net::buffer(body), buffer_.data());
+    const std::size_t buffered = std::min(buffer_.size(), bodyLength_);
+    body.assign(static_cast<const char*>(buffer_.data().data()), buffered);
     buffer_.consume(buffered);
-    net::async_read(stream_, net::buffer(body.data() + buffered, body.size() - buffered),
+    readMoreBody();
+  }
+
+  void readMoreBody()
+  {
+    std::string& body = request_->body();
+    const std::size_t have = body.size();
+    if (have == bodyLength_) return handle();
+    const std::size_t piece = std::min(bodyLength_ - have, std::max(have, firstBodyPiece));
+    body.resize(have + piece);
+    net::async_read(stream_, net::buffer(body.data() + have, piece),
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
                       if (ec) return self->close();
-                      self->handle();
+                      self->readMoreBody();
                     });
   }
 
@@ -103,32 +144,41 @@ class Session : public std::enable_shared_from_this<Session> {
   {
     if (ec == http::error::body_limit) {
       bodyTooLarge_ = true;  // chunked: how much is left is unknown
-      undrained_.reset();
-      buffer_.consume(buffer_.size());
+      skipBody(boost::none);
     }
     else if (ec)
       return close();
     handle();
   }
 
-  // Answers that touch files or work long run on their own thread, so a slow save or a large
-  // extraction never holds up the other connections.
+  // Answers that touch files or work long run on the server's few worker threads, so a slow
+  // save or a large extraction never holds up the other connections; the rest wait their turn.
   void handle()
   {
     Incoming in{request_ ? std::move(*request_) : parser_->release(), bodyTooLarge_};
     request_.reset();
-    head_ = in.message.method() == http::verb::head;
-    if (!choice_.blocking) return write(frontGuard(in, routes_, listenAddress_));
-    std::thread([self = shared_from_this(), in = std::move(in)]() mutable {
-      Response res = frontGuard(in, self->routes_, self->listenAddress_);
+    if (!admission_->blocking) return write(answer(in));
+    net::post(workers_, [self = shared_from_this(), in = std::move(in)]() mutable {
+      Response res = self->answer(in);
       net::post(self->stream_.get_executor(),
                 [self, res = std::move(res)]() mutable { self->write(std::move(res)); });
-    }).detach();
+    });
+  }
+
+  // A handler that throws (out of memory in a large walk, say) fails its own request only.
+  Response answer(const Incoming& in)
+  {
+    try {
+      return dispatch(in, std::move(*admission_));
+    }
+    catch (const std::exception&) {
+      return serverError(in.message);
+    }
   }
 
   void write(Response res)
   {
-    if (bodyTooLarge_) res.keep_alive(false);
+    if (bodyUnread_) res.keep_alive(false);
     // An answer to HEAD is the answer to GET without its body, refusals included.
     if (head_) {
       if (!res.has_content_length()) res.content_length(res.body().size());
@@ -143,7 +193,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void onWrite(beast::error_code ec, bool keepAlive)
   {
     if (ec) return close();
-    if (bodyTooLarge_) return drain();
+    if (bodyUnread_) return drain();
     if (!keepAlive) return close();
     readHeader();
   }
@@ -179,11 +229,14 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::optional<http::request<http::string_body>> request_;  // a declared-length body read directly
+  std::optional<Request> request_;  // a declared-length body read directly
+  std::size_t bodyLength_ = 0;
   const RouteTable& routes_;
   const std::string& listenAddress_;
-  RouteChoice choice_{};
+  net::thread_pool::executor_type workers_;
+  std::optional<Admission> admission_;
   bool bodyTooLarge_ = false;
+  bool bodyUnread_ = false;  // refused before its body was read: drain it, then close
   bool head_ = false;
   std::optional<std::uint64_t> undrained_;  // bytes of a refused body still to come, when declared
 };
@@ -208,7 +261,7 @@ std::string listenOn(tcp::acceptor& acceptor, const std::string& portText)
 }
 
 HttpServer::HttpServer(tcp::acceptor& acceptor, const RouteTable& routes, std::string listenAddress)
-  : acceptor_(acceptor), routes_(routes), listenAddress_(std::move(listenAddress))
+  : acceptor_(acceptor), routes_(routes), listenAddress_(std::move(listenAddress)), workers_(workerThreads)
 {
 }
 
@@ -220,7 +273,7 @@ void HttpServer::accept()
     if (ec == net::error::operation_aborted) return;
     if (!ec) {
       socket.set_option(tcp::no_delay(true), ec);
-      std::make_shared<Session>(std::move(socket), routes_, listenAddress_)->start();
+      std::make_shared<Session>(std::move(socket), routes_, listenAddress_, workers_.get_executor())->start();
       return accept();
     }
     // Running out of descriptors passes: wait a little and accept again.

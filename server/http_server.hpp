@@ -5,6 +5,7 @@
 #include "front_guard.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <string>
 
@@ -17,6 +18,9 @@ using tcp = net::ip::tcp;
 // describe it ("listen tcp 127.0.0.1:48743: bind: Address already in use").
 std::string listenOn(tcp::acceptor& acceptor, const std::string& portText);
 
+// Threads that run the handlers which touch files or work long; further requests wait in line.
+inline constexpr std::size_t workerThreads = 4;
+
 class HttpServer {
  public:
   HttpServer(tcp::acceptor& acceptor, const RouteTable& routes, std::string listenAddress);
@@ -28,6 +32,7 @@ class HttpServer {
   tcp::acceptor& acceptor_;
   const RouteTable& routes_;
   std::string listenAddress_;
+  net::thread_pool workers_;
 };
 
 }  // namespace pelivo

@@ -44,8 +44,8 @@ int main()
     return 0;
   }
 
-  DataStore store{dataDir, addresses.listen, {}};
-  RouteTable routes(store, addresses.listen);
+  DataStore store{dataDir, {}};
+  RouteTable routes(store);
   HttpServer server(acceptor, routes, addresses.listen);
   server.start();
   openLater(addresses.base);

@@ -37,12 +37,6 @@ Response readState(Response res, DataStore& store)
 Response saveState(const Incoming& in, Response res, DataStore& store)
 {
   const auto& req = in.message;
-  // Only the workspace's own page may save: a page of another site cannot forge this Origin, and
-  // a JSON content type cannot be sent cross-site without the browser asking first.
-  if (req[http::field::origin] != "http://" + store.listenAddress)
-    return plainError(std::move(res), http::status::forbidden, "origin");
-  if (!req[http::field::content_type].starts_with("application/json"))
-    return plainError(std::move(res), http::status::forbidden, "origin");
   if (in.bodyTooLarge) return plainError(std::move(res), http::status::bad_request, invalidData);
   JsonScan posted = scanJson(req.body());
   if (!posted.valid) return plainError(std::move(res), http::status::bad_request, invalidData);
@@ -74,6 +68,21 @@ Response saveState(const Incoming& in, Response res, DataStore& store)
 }
 
 }  // namespace
+
+bool stateHeaderCheck(const RequestHeader& req, Response& res, std::string_view listenAddress)
+{
+  const auto refuse = [&](http::status status, std::string_view message) {
+    res = plainError(std::move(res), status, message);
+    return true;
+  };
+  if (req.method() == http::verb::get) return false;
+  if (req.method() != http::verb::post) return refuse(http::status::method_not_allowed, "method");
+  // Only the workspace's own page may save; and a JSON content type cannot be sent cross-site
+  // without the browser asking first.
+  if (!fromOwnPage(req, listenAddress)) return refuse(http::status::forbidden, "origin");
+  if (!req[http::field::content_type].starts_with("application/json")) return refuse(http::status::forbidden, "origin");
+  return false;
+}
 
 Response stateHandler(const Incoming& in, Response res, DataStore& store)
 {

@@ -16,11 +16,13 @@ inline constexpr std::uint64_t stateBodyLimit = 26214400;
 // of them within this process.
 struct DataStore {
   std::filesystem::path directory;
-  std::string listenAddress;
   std::mutex lock;
 
   std::filesystem::path file(const char* name) const { return directory / name; }
 };
+
+// GET and POST only; a save only from the page itself, as JSON.
+bool stateHeaderCheck(const RequestHeader& header, Response& res, std::string_view listenAddress);
 
 Response stateHandler(const Incoming& in, Response res, DataStore& store);
 

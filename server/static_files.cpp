@@ -114,7 +114,8 @@ Response serveFile(const Incoming& in, Response res, std::string_view path, std:
                                             std::to_string(range->last) + "/" + std::to_string(bytes.size()));
     bytes = bytes.substr(range->first, range->last - range->first + 1);
   }
-  res.body().assign(bytes);
+  // The embedded bytes live as long as the program: the answer refers to them, uncopied.
+  res.body().refer(bytes);
   res.prepare_payload();
   return res;
 }

@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::string_view downloadOnly = "Użyj pobierania szablonu.";
 
-// Templates are only ever downloaded; HEAD is refused as well.
-bool refuseMethod(const Incoming& in, Response& res)
-{
-  if (in.message.method() == http::verb::get) return false;
-  res.set(http::field::allow, "GET");
-  res = plainError(std::move(res), http::status::method_not_allowed, downloadOnly);
-  return true;
-}
-
 std::string_view queryOf(const Incoming& in)
 {
   const std::string_view target = in.message.target();
@@ -43,9 +34,16 @@ Response attachment(Response res, std::string_view contentType, std::string_view
 
 }  // namespace
 
+bool templateHeaderCheck(const RequestHeader& req, Response& res, std::string_view)
+{
+  if (req.method() == http::verb::get) return false;
+  res.set(http::field::allow, "GET");
+  res = plainError(std::move(res), http::status::method_not_allowed, downloadOnly);
+  return true;
+}
+
 Response dutyTemplateHandler(const Incoming& in, Response res)
 {
-  if (refuseMethod(in, res)) return res;
   const auto text = firstQueryValue(queryOf(in), "places");
   const auto places = text ? parseDecimal(*text) : std::nullopt;
   if (!places)
@@ -58,7 +56,6 @@ Response dutyTemplateHandler(const Incoming& in, Response res)
 
 Response planTemplateHandler(const Incoming& in, Response res)
 {
-  if (refuseMethod(in, res)) return res;
   const auto kind = firstQueryValue(queryOf(in), "kind");
   auto plan = kind ? planTemplate(*kind) : std::nullopt;
   if (!plan)

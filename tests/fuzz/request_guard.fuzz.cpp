@@ -28,13 +28,14 @@ pelivo::DataStore& absentStore()
 {
   static pelivo::DataStore store;
   store.directory = std::filesystem::temp_directory_path() / "pelivo-fuzz-absent" / "data";
-  store.listenAddress = listenAddress;
   return store;
 }
 
-// Reads one request as the network session does: the header, then the body up to the route's
-// limit. Nothing when the bytes do not make a whole request.
-std::optional<pelivo::Incoming> readRequest(std::string_view bytes, const pelivo::RouteTable& routes)
+// Answers one request as the network session does: the guard on the header, then, if it is
+// admitted, the body up to the route's limit and the route. Nothing when the bytes do not make
+// a whole request.
+std::optional<pelivo::Response> answerRequest(std::string_view bytes, const pelivo::RouteTable& routes,
+                                              pelivo::Incoming& in)
 {
   // The header alone first, as the session reads it: the body is begun (and its buffer sized)
   // only once the route allows its length.
@@ -47,12 +48,15 @@ std::optional<pelivo::Incoming> readRequest(std::string_view bytes, const pelivo
     if (ec || used == 0) return std::nullopt;
     bytes.remove_prefix(used);
   }
-  pelivo::Incoming in;
-  const pelivo::RouteChoice choice = routes.choose(parser.get().target());
-  if (const auto length = parser.content_length(); length && *length > choice.bodyLimit) {
+  pelivo::Admission admission = pelivo::admit(parser.get(), routes, listenAddress);
+  if (admission.answered) {
+    in.message = parser.release();
+    return std::move(admission.res);
+  }
+  if (const auto length = parser.content_length(); length && *length > admission.bodyLimit) {
     in.bodyTooLarge = true;
   } else {
-    parser.body_limit(choice.bodyLimit);
+    parser.body_limit(admission.bodyLimit);
     parser.eager(true);
     while (!parser.is_done()) {
       const std::size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
@@ -65,7 +69,7 @@ std::optional<pelivo::Incoming> readRequest(std::string_view bytes, const pelivo
     }
   }
   in.message = parser.release();
-  return in;
+  return pelivo::dispatch(in, std::move(admission));
 }
 
 bool holdsLineBreak(std::string_view text)
@@ -77,10 +81,11 @@ bool holdsLineBreak(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  static const pelivo::RouteTable routes(absentStore(), std::string(listenAddress));
-  const auto in = readRequest(pelivo::fuzz::bytesOf(data, size), routes);
-  if (!in) return 0;
-  const pelivo::Response res = pelivo::frontGuard(*in, routes, listenAddress);
+  static const pelivo::RouteTable routes(absentStore());
+  pelivo::Incoming incoming;
+  const auto answer = answerRequest(pelivo::fuzz::bytesOf(data, size), routes, incoming);
+  if (!answer) return 0;
+  const pelivo::Response& res = *answer;
 
   for (const auto& field : res) {
     check(!holdsLineBreak(field.name_string()) && !holdsLineBreak(field.value()), "no header holds a line break");
@@ -93,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the declared length is the body's");
 
   // The Host check comes before anything else, and its refusal carries no Cache-Control.
-  const std::string_view target = in->message.target();
+  const std::string_view target = incoming.message.target();
   const bool refusedHost = status == 403 && res.body() == "host\n";
   if (target.starts_with('/')) {
-    check(refusedHost == (in->message[http::field::host] != listenAddress), "a foreign Host is refused, and only that");
+    check(refusedHost == (incoming.message[http::field::host] != listenAddress), "a foreign Host is refused, and only that");
   }
   if (refusedHost || status == 404)
     check(res.find(http::field::cache_control) == res.end(), "the Host refusal and 404 carry no Cache-Control");

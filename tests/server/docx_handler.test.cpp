@@ -8,7 +8,6 @@
 namespace pelivo {
 namespace {
 
-const std::string listenAddress = "127.0.0.1:48743";
 const std::string pageOrigin = "http://127.0.0.1:48743";
 
 const std::string oneTable = testing::docxOf(testing::documentXml(
@@ -42,7 +41,7 @@ class DocxHandler : public ::testing::TestWithParam<HandlerCase> {};
 TEST_P(DocxHandler, Answers)
 {
   const HandlerCase& c = GetParam();
-  const Response res = docxHandler(request(c.method, c.origin, c.body, c.tooLarge), guarded(), listenAddress);
+  const Response res = testing::routed(docxHeaderCheck, request(c.method, c.origin, c.body, c.tooLarge), docxHandler);
   EXPECT_EQ(res.result_int(), c.status);
   EXPECT_EQ(res.body(), c.answer);
   EXPECT_EQ(res[http::field::content_type], c.status == 200 ? "application/json" : "text/plain; charset=utf-8");
@@ -81,12 +80,12 @@ TEST(DocxHandlerLimit, ReadsABodyOfExactlyTheLimit)
   const std::size_t overhead = packageOf(0).size();
   const std::string exact = packageOf(docxBodyLimit - overhead);
   ASSERT_EQ(exact.size(), docxBodyLimit);
-  const Response res = docxHandler(request(http::verb::post, pageOrigin.c_str(), exact), guarded(), listenAddress);
+  const Response res = docxHandler(request(http::verb::post, pageOrigin.c_str(), exact), guarded());
   EXPECT_EQ(res.result_int(), 200);
   EXPECT_EQ(res.body(), "[]\n");
 
   const std::string over = exact + "x";
-  const Response refused = docxHandler(request(http::verb::post, pageOrigin.c_str(), over), guarded(), listenAddress);
+  const Response refused = docxHandler(request(http::verb::post, pageOrigin.c_str(), over), guarded());
   EXPECT_EQ(refused.result_int(), 400);
   EXPECT_EQ(refused.body(), "Za duży plik\n");
 }

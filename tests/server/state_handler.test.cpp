@@ -1,6 +1,7 @@
 #include "state_handler.hpp"
 
 #include "embedded_files.hpp"
+#include "handler_fixture.hpp"
 #include "platform/files.hpp"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* address = "127.0.0.1:48743";
-
 class StateHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override
   {
     char pattern[] = "/tmp/pelivo-state-XXXXXX";
     store.directory = ::mkdtemp(pattern);
-    store.listenAddress = address;
   }
   void TearDown() override { fs::remove_all(store.directory); }
 
@@ -37,7 +35,8 @@ class StateHandlerTest : public ::testing::Test {
     if (type) in.message.set(http::field::content_type, type);
     in.message.body() = std::move(body);
     in.bodyTooLarge = tooLarge;
-    return stateHandler(in, Response{}, store);
+    return testing::routed(stateHeaderCheck, in,
+                           [&](const Incoming& in, Response res) { return stateHandler(in, std::move(res), store); });
   }
   Response save(std::int64_t revision) { return call(http::verb::post, doc(revision)); }
   static std::string doc(std::int64_t revision) { return R"({"revision":)" + std::to_string(revision) + "}"; }

@@ -91,7 +91,7 @@ TEST_P(TemplateAnswer, Answers)
   const AnswerCase& c = GetParam();
   const Incoming in = request(c.method, c.target);
   const bool duty = c.target.starts_with("/api/duties/");
-  const Response res = duty ? dutyTemplateHandler(in, guarded()) : planTemplateHandler(in, guarded());
+  const Response res = testing::routed(templateHeaderCheck, in, duty ? dutyTemplateHandler : planTemplateHandler);
   EXPECT_EQ(res.result_int(), c.status);
   EXPECT_EQ(res[http::field::content_type], c.contentType);
   EXPECT_EQ(res[http::field::cache_control], "no-store");
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DutyTemplateHandler, SendsThePackageOfTheParsedNumber)
 {
   const Response res = dutyTemplateHandler(request(http::verb::get, "/api/duties/template?places=%2B007"), guarded());
-  const auto entries = testing::writtenEntries(res.body());
+  const auto entries = testing::writtenEntries(std::string(res.body().view()));
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[2].content, dutyTemplateDocument(7));
 }
@@ -165,7 +165,7 @@ TEST_P(PlanCsv, IsByteForByte)
   const CsvCase& c = GetParam();
   const Response res =
       planTemplateHandler(request(http::verb::get, std::string("/api/plans/template?kind=") + c.kind), guarded());
-  const std::string& body = res.body();
+  const std::string body(res.body().view());
   EXPECT_EQ(body.size(), c.length);
   std::string expected = "\xEF\xBB\xBF" + c.header + "\r\n";
   for (int i = 0; i < 20; ++i) expected += c.emptyRow + "\r\n";
