@@ -44,7 +44,8 @@ int main()
     return 0;
   }
 
-  DataStore store{dataDir, {}};
+  DataStore store;
+  store.directory = dataDir;
   RouteTable routes(store);
   HttpServer server(acceptor, routes, addresses.listen);
   server.start();

@@ -7,8 +7,12 @@
 namespace pelivo {
 
 // Before anything else in main: on Linux a write to a closed connection must fail, not end the
-// process.
+// process, and large buffers go back to the system as soon as they are freed.
 void prepareProcess();
+
+// Hands memory that large requests used and freed back to the system, so that an idle server
+// does not keep the size of its busiest moment.
+void releaseFreedMemory();
 
 // One line for whoever started the program from a terminal. The Windows program is of the
 // graphical subsystem and says nothing.

@@ -54,7 +54,7 @@ void checkDutyTemplate(std::string_view query)
   check(res[http::field::content_disposition]
             == "attachment; filename=\"Szablon-dyzurow-" + std::to_string(*places) + "-miejsc.docx\"",
         "the file is named with the number of places");
-  const pelivo::DocxTables opened = pelivo::extractDocxTables(res.body());
+  const pelivo::DocxTables opened = pelivo::extractDocxTables(res.body().view());
   check(opened.fault == pelivo::DocxFault::none, "the template opens");
   check(opened.tables.size() == 5, "the template holds five tables");
   for (const pelivo::Table& table : opened.tables) {

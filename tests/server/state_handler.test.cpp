@@ -5,7 +5,10 @@
 #include "platform/files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +184,77 @@ TEST_F(StateHandlerTest, FileErrorsAreAnsweredWithTheSystemText)
   fs::remove_all(store.directory);  // no data directory at all: GET still answers the seed
   EXPECT_EQ(call(http::verb::get).body(), embeddedFile("/seed.json"));
   EXPECT_EQ(save(1).result(), http::status::internal_server_error);
+}
+
+// Writes beyond `bytes` fail in this process as on a full disk, until the object goes.
+class DiskFullAfter {
+ public:
+  explicit DiskFullAfter(rlim_t bytes)
+  {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~DiskFullAfter()
+  {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(StateHandlerTest, AFullDiskLeavesEveryFileWhole)
+{
+  const auto large = [](int revision) {
+    return R"({"revision":)" + std::to_string(revision) + R"(,"pad":")" + std::string(20000, 'x') + "\"}";
+  };
+  ASSERT_EQ(call(http::verb::post, large(1)).result(), http::status::ok);
+  ASSERT_EQ(call(http::verb::post, large(2)).result(), http::status::ok);
+  {
+    DiskFullAfter full(4096);
+    auto res = call(http::verb::post, large(3));
+    EXPECT_EQ(res.result(), http::status::internal_server_error);
+    EXPECT_TRUE(res.body().starts_with("write ")) << res.body();
+  }
+  EXPECT_EQ(contents("dane.json"), large(2));
+  // The backup is a whole revision: the one before, or as here the current one, kept before
+  // the new file failed.
+  EXPECT_EQ(contents("dane.json.bak"), large(2));
+  EXPECT_FALSE(exists("dane.json.tmp"));
+  EXPECT_EQ(call(http::verb::post, large(3)).result(), http::status::ok);
+  EXPECT_EQ(contents("dane.json.bak"), large(2));
+}
+
+TEST_F(StateHandlerTest, ABackupThatCannotBeReplacedStaysAsItWas)
+{
+  ASSERT_EQ(save(1).result(), http::status::ok);
+  fs::create_directories(store.file("dane.json.bak") / "kept");
+  auto res = save(2);
+  EXPECT_EQ(res.result(), http::status::internal_server_error);
+  EXPECT_TRUE(res.body().starts_with("rename ")) << res.body();
+  EXPECT_TRUE(fs::exists(store.file("dane.json.bak") / "kept"));
+  EXPECT_EQ(contents("dane.json"), doc(1));
+  EXPECT_FALSE(exists("dane.json.tmp"));
+}
+
+TEST_F(StateHandlerTest, AFileReplacedBehindTheServersBackIsCheckedAgain)
+{
+  ASSERT_EQ(save(1).result(), http::status::ok);
+  EXPECT_EQ(call(http::verb::get).body(), doc(1));
+  // Another program puts a damaged file of the same size in its place.
+  put("other", std::string(doc(1).size(), '{'));
+  fs::rename(store.file("other"), store.file("dane.json"));
+  EXPECT_EQ(call(http::verb::get).result(), http::status::internal_server_error);
+  put("other", doc(7));
+  fs::rename(store.file("other"), store.file("dane.json"));
+  EXPECT_EQ(save(2).result(), http::status::conflict);
+  EXPECT_EQ(save(8).result(), http::status::ok);
+  EXPECT_EQ(contents("dane.json.bak"), doc(7));
 }
 
 }  // namespace

@@ -24,6 +24,33 @@ struct Descriptor {
   ~Descriptor() { if (fd >= 0) ::close(fd); }
 };
 
+FileIdentity identityFrom(const struct stat& info)
+{
+  constexpr std::int64_t billion = 1'000'000'000;
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size), info.st_mtim.tv_sec * billion + info.st_mtim.tv_nsec,
+          info.st_ctim.tv_sec * billion + info.st_ctim.tv_nsec};
+}
+
+std::string writeOpen(int fd, const std::filesystem::path& path, std::string_view bytes, bool durable)
+{
+  // An existing file keeps its mode through O_CREAT; ours are always owner-only.
+  if (::fchmod(fd, 0600) != 0) return failure("chmod", path, errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure("write", path, errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (durable && ::fsync(fd) != 0) return failure("sync", path, errno);
+  return {};
+}
+
 }  // namespace
 
 FileRead readWholeFile(const std::filesystem::path& path)
@@ -38,7 +65,8 @@ FileRead readWholeFile(const std::filesystem::path& path)
   }
   // Read straight into the result, growing it only if the file grew since fstat.
   struct stat info {};
-  std::size_t expected = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+  const bool known = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::size_t expected = known ? info.st_size : 0;
   std::size_t have = 0;
   for (;;) {
     if (result.bytes.size() - have < 65536) result.bytes.resize(std::max(expected + 1, have + 65536));
@@ -54,30 +82,54 @@ FileRead readWholeFile(const std::filesystem::path& path)
     have += static_cast<std::size_t>(n);
   }
   result.bytes.resize(have);
+  // Bytes of a file written to while they were read belong to no one identity.
+  struct stat after {};
+  if (known && ::fstat(file.fd, &after) == 0 && identityFrom(after) == identityFrom(info))
+    result.identity = identityFrom(info);
   return result;
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return identityFrom(info);
 }
 
 std::string writeWholeFile(const std::filesystem::path& path, std::string_view bytes, bool durable)
 {
   Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
   if (file.fd < 0) return failure("open", path, errno);
-  // An existing file keeps its mode through O_CREAT; ours are always owner-only.
-  if (::fchmod(file.fd, 0600) != 0) return failure("chmod", path, errno);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(file.fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failure("write", path, errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (durable && ::fsync(file.fd) != 0) return failure("sync", path, errno);
-  int fd = file.fd;
+  std::string error = writeOpen(file.fd, path, bytes, durable);
+  const int fd = file.fd;
   file.fd = -1;
-  if (::close(fd) != 0) return failure("close", path, errno);
+  if (::close(fd) != 0 && error.empty()) error = failure("close", path, errno);
+  if (!error.empty()) ::unlink(path.c_str());
+  return error;
+}
+
+std::string keepBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
+                       const std::filesystem::path& scratch)
+{
+  ::unlink(scratch.c_str());
+  // A second name costs nothing and cannot fill the disk; file systems without them get a copy.
+  if (::link(file.c_str(), scratch.c_str()) != 0) {
+    const int linkError = errno;
+    if (linkError != EPERM && linkError != EXDEV && linkError != EOPNOTSUPP && linkError != EMLINK)
+      return "link " + file.string() + " " + scratch.string() + ": " + std::strerror(linkError);
+    FileRead current = readWholeFile(file);
+    if (current.outcome != FileRead::ok) return current.error;
+    if (auto error = writeWholeFile(scratch, current.bytes, true); !error.empty()) return error;
+  }
+  else {
+    ::chmod(scratch.c_str(), 0600);  // a file put there by hand may have been readable by others
+  }
+  const int renamed = ::rename(scratch.c_str(), backup.c_str());
+  const int error = errno;
+  // Gone after a rename, but still there after a failed one, or after one that did nothing
+  // because the backup already was this file.
+  ::unlink(scratch.c_str());
+  if (renamed != 0) return "rename " + scratch.string() + " " + backup.string() + ": " + std::strerror(error);
   return {};
 }
 
