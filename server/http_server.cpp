@@ -2,6 +2,7 @@
 
 #include "error_answer.hpp"
 #include "platform/listening.hpp"
+#include "platform/process.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
@@ -28,6 +29,9 @@ constexpr std::uint32_t headerSizeLimit = 64 * 1024;
 // and while it keeps coming), so a browser still uploading sees the answer.
 constexpr std::uint64_t drainLimit = 64ull << 20;
 constexpr auto drainIdleLimit = 2s;
+
+// After an exchange this large, freed memory is handed back to the system.
+constexpr std::size_t largeExchange = 1 << 20;
 
 // Bodies of declared length grow with the bytes that arrive, from this size on and doubling, so
 // a header that only announces a large body commits no memory for it.
@@ -157,9 +161,11 @@ class Session : public std::enable_shared_from_this<Session> {
   {
     Incoming in{request_ ? std::move(*request_) : parser_->release(), bodyTooLarge_};
     request_.reset();
+    large_ = in.message.body().size() >= largeExchange;
     if (!admission_->blocking) return write(answer(in));
     net::post(workers_, [self = shared_from_this(), in = std::move(in)]() mutable {
       Response res = self->answer(in);
+      { Incoming done = std::move(in); }  // freed before the answer goes out, to be given back then
       net::post(self->stream_.get_executor(),
                 [self, res = std::move(res)]() mutable { self->write(std::move(res)); });
     });
@@ -184,14 +190,20 @@ class Session : public std::enable_shared_from_this<Session> {
       if (!res.has_content_length()) res.content_length(res.body().size());
       res.body().clear();
     }
+    large_ = large_ || res.body().size() >= largeExchange;
     auto answer = std::make_shared<Response>(std::move(res));
-    http::async_write(stream_, *answer, [self = shared_from_this(), answer](beast::error_code ec, std::size_t) {
-      self->onWrite(ec, answer->keep_alive());
-    });
+    http::async_write(stream_, *answer,
+                      [self = shared_from_this(), answer](beast::error_code ec, std::size_t) mutable {
+                        const bool keepAlive = answer->keep_alive();
+                        answer.reset();
+                        self->onWrite(ec, keepAlive);
+                      });
   }
 
   void onWrite(beast::error_code ec, bool keepAlive)
   {
+    if (large_) releaseFreedMemory();
+    large_ = false;
     if (ec) return close();
     if (bodyUnread_) return drain();
     if (!keepAlive) return close();
@@ -238,6 +250,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool bodyTooLarge_ = false;
   bool bodyUnread_ = false;  // refused before its body was read: drain it, then close
   bool head_ = false;
+  bool large_ = false;  // the request or its answer was large
   std::optional<std::uint64_t> undrained_;  // bytes of a refused body still to come, when declared
 };
 

@@ -81,3 +81,30 @@ test('many admitted saves that announce 25 MB and send nothing take little memor
     await server.stop();
   }
 });
+
+test('after large requests the idle server gives its memory back', async () => {
+  const server = await startServer();
+  const save = (revision, size) => fetch(`${server.base}/api/state`, {
+    method: 'POST',
+    headers: { Origin: server.base, 'Content-Type': 'application/json' },
+    body: `{"revision":${revision},"pad":"${'p'.repeat(size)}"}`,
+  });
+  try {
+    // Documents of falling sizes, each read back by several windows at once.
+    let revision = 1;
+    for (const size of [24, 16, 8, 4].map((n) => n * MB)) {
+      assert.equal((await save(revision++, size)).status, 200);
+      const reads = await Promise.all(Array.from({ length: 4 }, () => fetch(`${server.base}/api/state`)));
+      for (const read of reads) assert.equal((await read.arrayBuffer()).byteLength > size, true);
+    }
+    assert.ok(memoryOf(server).peak > 40 * MB, 'the requests were large');
+    let now = memoryOf(server).now;
+    for (let i = 0; i < 20 && now >= 20 * MB; i++) {
+      await new Promise((r) => setTimeout(r, 100));
+      now = memoryOf(server).now;
+    }
+    assert.ok(now < 20 * MB, `idle at ${Math.round(now / MB)} MB`);
+  } finally {
+    await server.stop();
+  }
+});
