@@ -4,12 +4,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import net from 'node:net';
-import { startServer } from '../support/server.mjs';
+import { startServer, windows } from '../support/server.mjs';
 import { parseAnswer } from '../support/http.mjs';
 
 const MB = 1024 * 1024;
 
-// Peak and current resident memory of the server process, in bytes.
+// Peak and current resident memory of the server process, in bytes. Under Wine the process is
+// Wine's, whose memory says little of the program's: there only the answers are checked.
+const memoryChecked = !windows;
 function memoryOf(server) {
   const status = readFileSync(`/proc/${server.child.pid}/status`, 'utf8');
   const kb = (name) => Number(status.match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm'))[1]) * 1024;
@@ -73,7 +75,7 @@ test('many admitted saves that announce 25 MB and send nothing take little memor
     for (let i = 0; i < 10; i++) {
       const health = await fetch(`${server.base}/api/health`);
       assert.equal(await health.text(), 'pelivo-zastepstwa-0.1');
-      assert.ok(memoryOf(server).peak < 100 * MB, `peak ${Math.round(memoryOf(server).peak / MB)} MB`);
+      if (memoryChecked) assert.ok(memoryOf(server).peak < 100 * MB, `peak ${Math.round(memoryOf(server).peak / MB)} MB`);
       await new Promise((r) => setTimeout(r, 200));
     }
   } finally {
@@ -82,7 +84,7 @@ test('many admitted saves that announce 25 MB and send nothing take little memor
   }
 });
 
-test('after large requests the idle server gives its memory back', async () => {
+test('after large requests the idle server gives its memory back', { skip: !memoryChecked }, async () => {
   const server = await startServer();
   const save = (revision, size) => fetch(`${server.base}/api/state`, {
     method: 'POST',

@@ -25,6 +25,19 @@ struct Handle {
 
 constexpr DWORD chunk = 1 << 20;  // ReadFile and WriteFile take at most a DWORD at a time
 
+std::optional<FileIdentity> identityOfOpen(HANDLE h)
+{
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      || !::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+    return std::nullopt;
+  const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  return FileIdentity{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+                      join(info.nFileSizeHigh, info.nFileSizeLow), basic.LastWriteTime.QuadPart,
+                      basic.ChangeTime.QuadPart};
+}
+
 }  // namespace
 
 FileRead readWholeFile(const std::filesystem::path& path)
@@ -41,8 +54,8 @@ FileRead readWholeFile(const std::filesystem::path& path)
     result.error = failure("open", path, error);
     return result;
   }
-  LARGE_INTEGER size{};
-  std::size_t expected = ::GetFileSizeEx(file.h, &size) ? static_cast<std::size_t>(size.QuadPart) : 0;
+  const std::optional<FileIdentity> before = identityOfOpen(file.h);
+  std::size_t expected = before ? static_cast<std::size_t>(before->size) : 0;
   std::size_t have = 0;
   for (;;) {
     if (result.bytes.size() - have < 65536) result.bytes.resize(std::max(expected + 1, have + 65536));
@@ -58,7 +71,17 @@ FileRead readWholeFile(const std::filesystem::path& path)
     have += got;
   }
   result.bytes.resize(have);
+  // Bytes of a file written to while they were read belong to no one identity.
+  if (before && identityOfOpen(file.h) == before) result.identity = before;
   return result;
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+  Handle file{::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (file.h == INVALID_HANDLE_VALUE) return std::nullopt;
+  return identityOfOpen(file.h);
 }
 
 std::string writeWholeFile(const std::filesystem::path& path, std::string_view bytes, bool durable)
@@ -66,20 +89,22 @@ std::string writeWholeFile(const std::filesystem::path& path, std::string_view b
   Handle file{::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (file.h == INVALID_HANDLE_VALUE) return failure("open", path, ::GetLastError());
+  std::string error;
   const char* p = bytes.data();
   std::size_t left = bytes.size();
-  while (left > 0) {
+  while (left > 0 && error.empty()) {
     DWORD written = 0;
     if (!::WriteFile(file.h, p, static_cast<DWORD>(std::min<std::size_t>(left, chunk)), &written, nullptr))
-      return failure("write", path, ::GetLastError());
+      error = failure("write", path, ::GetLastError());
     p += written;
     left -= written;
   }
-  if (durable && !::FlushFileBuffers(file.h)) return failure("sync", path, ::GetLastError());
+  if (error.empty() && durable && !::FlushFileBuffers(file.h)) error = failure("sync", path, ::GetLastError());
   HANDLE h = file.h;
   file.h = INVALID_HANDLE_VALUE;
-  if (!::CloseHandle(h)) return failure("close", path, ::GetLastError());
-  return {};
+  if (!::CloseHandle(h) && error.empty()) error = failure("close", path, ::GetLastError());
+  if (!error.empty()) ::DeleteFileW(path.c_str());
+  return error;
 }
 
 // MoveFileEx replaces the target in one step, but not while any other handle has it open: a
@@ -99,6 +124,25 @@ std::string replaceFile(const std::filesystem::path& from, const std::filesystem
     waited += pause;
     pause = std::min(pause * 2, std::chrono::milliseconds(100));
   }
+}
+
+std::string keepBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
+                       const std::filesystem::path& scratch)
+{
+  ::DeleteFileW(scratch.c_str());
+  // A second name costs nothing and cannot fill the disk; FAT and exFAT drives get a copy.
+  if (!::CreateHardLinkW(scratch.c_str(), file.c_str(), nullptr)) {
+    const DWORD linkError = ::GetLastError();
+    if (linkError != ERROR_NOT_SUPPORTED && linkError != ERROR_INVALID_FUNCTION && linkError != ERROR_TOO_MANY_LINKS
+        && linkError != ERROR_NOT_SAME_DEVICE && linkError != ERROR_ACCESS_DENIED)
+      return "link " + utf8FromWide(file.native()) + " " + utf8FromWide(scratch.native()) + ": " + systemMessage(linkError);
+    FileRead current = readWholeFile(file);
+    if (current.outcome != FileRead::ok) return current.error;
+    if (auto error = writeWholeFile(scratch, current.bytes, true); !error.empty()) return error;
+  }
+  std::string error = replaceFile(scratch, backup);
+  if (!error.empty()) ::DeleteFileW(scratch.c_str());
+  return error;
 }
 
 // A named mutex of this user's session, named after the directory, so no lock file appears in
