@@ -69,6 +69,7 @@ test-windows: windows
 	bash tests/windows/run.sh
 
 bench: build
+	bash scripts/setup.sh --bench
 	for b in bench/*.bench.*; do echo "== $$b"; node $$b || exit 1; done
 
 clean:

@@ -76,6 +76,42 @@ await withServer(async (port) => {
   }
 });
 floor.kill('SIGKILL');
+
+// Static files: answers per second on one kept-alive connection, against nginx serving the same
+// tree from disk with its defaults (one worker, sendfile).
+const staticRates = { pelivo: {}, nginx: {} };
+const staticFiles = ['/app.js', '/vendor/pdf.worker.mjs'];
+let nginx = null;
+try { nginx = execFileSync('sh', ['-c', 'command -v nginx || ls /usr/sbin/nginx'], { encoding: 'utf8' }).trim().split('\n')[0]; } catch { /* absent */ }
+if (nginx) {
+  const nginxDir = mkdtempSync(path.join(os.tmpdir(), 'pelivo-nginx-'));
+  const nginxPort = await freePort();
+  writeFileSync(path.join(nginxDir, 'nginx.conf'), `daemon off; master_process off; worker_processes 1;
+pid ${nginxDir}/nginx.pid; error_log ${nginxDir}/error.log;
+events {}
+http {
+  access_log off; sendfile on; tcp_nopush on; tcp_nodelay on; keepalive_requests 1000000;
+  client_body_temp_path ${nginxDir}/body; proxy_temp_path ${nginxDir}/proxy; fastcgi_temp_path ${nginxDir}/fcgi;
+  uwsgi_temp_path ${nginxDir}/uwsgi; scgi_temp_path ${nginxDir}/scgi;
+  types { text/javascript js mjs; }
+  server { listen 127.0.0.1:${nginxPort}; root ${path.join(root, 'ui')}; }
+}
+`);
+  const server = spawn(nginx, ['-p', nginxDir, '-c', path.join(nginxDir, 'nginx.conf'), '-e', path.join(nginxDir, 'error.log')], { stdio: 'ignore' });
+  await new Promise((r) => setTimeout(r, 300));
+  await withServer(async (port) => {
+    for (const file of staticFiles) {
+      staticRates.pelivo[file] = [];
+      staticRates.nginx[file] = [];
+      for (let i = 0; i < rounds; i++) {
+        staticRates.pelivo[file].push(run('rate', port, file, 500)[0]);
+        staticRates.nginx[file].push(run('rate', nginxPort, file, 500)[0]);
+      }
+    }
+  });
+  server.kill('SIGKILL');
+  rmSync(nginxDir, { recursive: true, force: true });
+}
 rmSync(work, { recursive: true, force: true });
 rmSync(baselineDir, { recursive: true, force: true });
 
@@ -84,4 +120,9 @@ console.log(`document: ${(doc.length / 1e6).toFixed(2)} MB, ${rounds} rounds, me
 console.log(`start-up to first answer: pelivo ${f(median(startPelivo))} ms, minimal C server ${f(median(startMinimal))} ms, ratio ${f(median(startPelivo) / median(startMinimal))}`);
 console.log(`idle memory: ${rss}`);
 console.log(`GET /api/state: pelivo ${f(median(getPelivo))} ms, read file + write to socket ${f(median(getFloor))} ms, ratio ${f(median(getPelivo) / median(getFloor))}`);
+for (const file of staticFiles) {
+  if (!nginx) { console.log(`static ${file}: nginx not installed (make bench installs it)`); break; }
+  const ours = median(staticRates.pelivo[file]), theirs = median(staticRates.nginx[file]);
+  console.log(`static ${file}: pelivo ${ours.toFixed(0)} answers/s, nginx ${theirs.toFixed(0)} answers/s, ratio ${f(ours / theirs)}`);
+}
 console.log(`POST /api/state: pelivo ${f(median(postPelivo))} ms, file work alone ${f(median(postFloor))} ms, ratio ${f(median(postPelivo) / median(postFloor))}`);

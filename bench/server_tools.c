@@ -7,6 +7,8 @@
  *   server_tools post PORT FILE N START     ms of each of N POSTs of FILE to /api/state, revisions
  *                                           START, START+1, ... written into its "revision" member
  *   server_tools filework DIR FILE N        ms of each of N saves done directly (POST floor)
+ *   server_tools rate PORT PATH MS          answers per second to GETs of PATH, one after another
+ *                                           on one kept-alive connection, for MS milliseconds
  */
 #define _GNU_SOURCE
 #include <arpa/inet.h>
@@ -206,6 +208,39 @@ int main(int argc, char **argv)
       if (status != 200) { fprintf(stderr, "status %d\n", status); return 1; }
       printf("%.3f\n", now_ms() - t);
     }
+    return 0;
+  }
+  if (!strcmp(cmd, "rate")) {
+    char head[256];
+    snprintf(head, sizeof head, "GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n", argv[3], port);
+    int s = connect_to(port);
+    if (s < 0) return 1;
+    static char buf[1 << 16];
+    double start = now_ms(), limit = atof(argv[4]);
+    long answers = 0;
+    while (now_ms() - start < limit) {
+      write_all(s, head, strlen(head));
+      /* The head, then exactly Content-Length bytes of body. */
+      size_t have = 0;
+      char *end = NULL;
+      while (!end) {
+        ssize_t n = read(s, buf + have, sizeof buf - have);
+        if (n <= 0) return 1;
+        have += n;
+        end = memmem(buf, have, "\r\n\r\n", 4);
+      }
+      char *length = strcasestr(buf, "\r\nContent-Length:");
+      if (!length || length > end) return 1;
+      size_t body = strtoul(length + 17, NULL, 10), got = have - (end + 4 - buf);
+      while (got < body) {
+        ssize_t n = read(s, buf, sizeof buf);
+        if (n <= 0) return 1;
+        got += n;
+      }
+      answers++;
+    }
+    printf("%.1f\n", answers * 1000.0 / (now_ms() - start));
+    close(s);
     return 0;
   }
   if (!strcmp(cmd, "filework")) {

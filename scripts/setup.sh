@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need_tests=0
+need_bench=0
 [ "${1:-}" = "--tests" ] && need_tests=1
+[ "${1:-}" = "--bench" ] && need_bench=1
 
 packages=(g++ make cmake pkg-config libboost-dev rapidjson-dev libexpat1-dev libzip-dev zlib1g-dev libgtest-dev)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
@@ -16,6 +18,9 @@ if [ $need_tests = 1 ]; then
   # clang itself without its recommended packages).
   packages+=(clang libclang-rt-14-dev)
 fi
+
+# The benchmarks compare the server's static files with nginx's.
+[ $need_bench = 1 ] && packages+=(nginx)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -99,7 +99,7 @@ test('after large requests the idle server gives its memory back', { skip: !memo
       const reads = await Promise.all(Array.from({ length: 4 }, () => fetch(`${server.base}/api/state`)));
       for (const read of reads) assert.equal((await read.arrayBuffer()).byteLength > size, true);
     }
-    assert.ok(memoryOf(server).peak > 40 * MB, 'the requests were large');
+    assert.ok(memoryOf(server).peak > 25 * MB, 'the requests were large');
     let now = memoryOf(server).now;
     for (let i = 0; i < 20 && now >= 20 * MB; i++) {
       await new Promise((r) => setTimeout(r, 100));

@@ -68,8 +68,11 @@ FileRead readWholeFile(const std::filesystem::path& path)
   const bool known = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode);
   std::size_t expected = known ? info.st_size : 0;
   std::size_t have = 0;
+  // One byte to spare, so the read that finds the end needs no larger buffer; more only if the
+  // file grew since fstat.
+  result.bytes.resize(expected + 1);
   for (;;) {
-    if (result.bytes.size() - have < 65536) result.bytes.resize(std::max(expected + 1, have + 65536));
+    if (have == result.bytes.size()) result.bytes.resize(have + 65536);
     ssize_t n = ::read(file.fd, result.bytes.data() + have, result.bytes.size() - have);
     if (n == 0) break;
     if (n < 0) {
@@ -146,14 +149,16 @@ std::string replaceFile(const std::filesystem::path& from, const std::filesystem
 
 // An advisory lock on the directory itself: no file of our own in the user's data directory.
 struct DataLock::Held {
-  Descriptor dir;  // closing releases the lock
+  Descriptor dir{-1};  // closing releases the lock
 };
 
 DataLock::DataLock(const std::filesystem::path& dir)
 {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  held_ = std::make_unique<Held>(Held{Descriptor{fd}});
+  // Built in place: a temporary Descriptor would close the directory before it is locked.
+  held_ = std::make_unique<Held>();
+  held_->dir.fd = fd;
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
 }

@@ -57,8 +57,11 @@ FileRead readWholeFile(const std::filesystem::path& path)
   const std::optional<FileIdentity> before = identityOfOpen(file.h);
   std::size_t expected = before ? static_cast<std::size_t>(before->size) : 0;
   std::size_t have = 0;
+  // One byte to spare, so the read that finds the end needs no larger buffer; more only if the
+  // file grew since it was opened.
+  result.bytes.resize(expected + 1);
   for (;;) {
-    if (result.bytes.size() - have < 65536) result.bytes.resize(std::max(expected + 1, have + 65536));
+    if (have == result.bytes.size()) result.bytes.resize(have + 65536);
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(result.bytes.size() - have, chunk));
     DWORD got = 0;
     if (!::ReadFile(file.h, result.bytes.data() + have, want, &got, nullptr)) {
