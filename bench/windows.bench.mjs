@@ -36,7 +36,7 @@ const env = {
 
 try {
   // A persistent wineserver and a prepared prefix, as in the tests: what is timed is the program.
-  execFileSync(wineserver, ['-p'], { env });
+  execFileSync(wineserver, ['-p'], { env, stdio: 'ignore' });  // it stays, so it must not hold our pipes
   execFileSync(wine, ['wineboot', '--init'], { env, stdio: 'ignore' });
   const startup = async (program) => {
     const port = await freePort();

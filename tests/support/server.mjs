@@ -5,7 +5,7 @@
 // under Wine instead, in the prefix tests/windows/run.sh prepares; Unix paths reach the
 // program as drive Z:.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -75,7 +75,12 @@ export async function startServer({ port, appData, env = {} } = {}) {
     if (child.exitCode !== null) throw new Error(`pelivo ended at start: ${stderr}`);
     try {
       const res = await fetch(`${base}/api/health`);
-      if ((await res.text()) === 'pelivo-zastepstwa-0.1') return server;
+      if ((await res.text()) === 'pelivo-zastepstwa-0.1') {
+        // Wine puts its own LOCALAPPDATA back when its server restarts; say so rather than let
+        // the tests share one data directory.
+        if (windows && appData && !existsSync(dataDir)) { await server.stop(); throw new Error(`Wine did not pass LOCALAPPDATA=${appData} on`); }
+        return server;
+      }
     } catch { /* not listening yet */ }
     if (Date.now() > deadline) { await server.stop(); throw new Error('pelivo did not answer in 10 s'); }
     await new Promise((r) => setTimeout(r, 20));

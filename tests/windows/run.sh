@@ -17,6 +17,13 @@ mkdir -p "$HOME" "$WINEPREFIX"
 finish() {
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w 2>/dev/null || true
+  # Wine processes that lost their server (seen on a very busy machine) do not end with it; they
+  # are found by this run's own prefix in their environment, this shell excepted.
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}; pid=${pid%/environ}
+    [ "$pid" = $$ ] && continue
+    grep -qzx "WINEPREFIX=$WINEPREFIX" "$environ" 2>/dev/null && kill -9 "$pid" 2>/dev/null
+  done
   rm -rf "$scratch"
 }
 trap finish EXIT
