@@ -3,7 +3,8 @@
 import { byId, esc, fmt, zone, notify, noon, isoDate, setMarkup, matchesSearch, plural, pluralForm } from './format.js';
 import { printDoc } from './printing.js';
 import { CHANGE_KINDS, rowChanges, releasedTeachers } from './changes.js';
-import { extraDuties, periodOf } from './ledger.js';
+import { extraDuties, periodOf, versionInForce } from './ledger.js';
+import { absentTeachers } from './days_ahead.js';
 
 // The key of the row whose picker was opened last; kept after closing.
 let menuKey = null;
@@ -15,10 +16,9 @@ export function renderBoard(shell) {
   const day = shell.date();
   const rows = shell.getRows();
   const segments = new Map(Engine.duties(doc, day).map((segment) => [segment.key, segment]));
-  const versions = (doc.publications && doc.publications[day]) || [];
-  const latest = versions[versions.length - 1];
+  const latest = versionInForce(doc, day);
 
-  const absent = new Set((doc.absences || []).filter((a) => a.from <= day && day <= a.to).map((a) => a.teacher));
+  const absent = absentTeachers(doc, day);
   const assigned = rows.filter((row) => row.teacher).length;
   byId('stats').innerHTML = [
     [absent.size, 'Nieobecny nauczyciel', 'Nieobecni nauczyciele', 'Nieobecnych nauczycieli'],

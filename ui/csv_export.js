@@ -2,9 +2,8 @@
 // Polish spreadsheet program opens with the right letters and columns: UTF-8 with a byte-order
 // mark, semicolons between fields, CRLF between lines, fields quoted where needed.
 import { versionsInForce } from './ledger.js';
-import { zone, isoDate, once } from './format.js';
+import { zone, isoDate, once, isRecord } from './format.js';
 
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 const text = (value) => (value === undefined || value === null ? '' : String(value));
 const pad = (n) => String(n).padStart(2, '0');
 

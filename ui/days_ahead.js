@@ -2,10 +2,8 @@
 // duties still lack a substitute, and whether the day's plan is issued. A date without a draft is
 // judged on the draft the board would build for it, which is not stored: looking ahead never
 // changes the document.
-import { addDays } from './ledger.js';
-import { noon } from './format.js';
-
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+import { addDays, versionInForce } from './ledger.js';
+import { noon, isRecord } from './format.js';
 
 // Monday to Friday, starting at the date itself when it is one.
 export function schoolDaysFrom(day, count) {
@@ -29,9 +27,8 @@ export function absentTeachers(doc, day) {
 // The plan's state against its version in force: 'issued' (the draft is what was issued),
 // 'changed' (issued, but the draft differs since) or 'none' (never issued).
 export function planState(doc, Engine, day, rows) {
-  const versions = isRecord(doc.publications) ? doc.publications[day] : undefined;
-  const latest = Array.isArray(versions) ? versions[versions.length - 1] : undefined;
-  if (!isRecord(latest)) return 'none';
+  const latest = versionInForce(doc, day);
+  if (!latest) return 'none';
   return latest.fingerprint === Engine.fingerprint(rows) ? 'issued' : 'changed';
 }
 

@@ -4,6 +4,9 @@
 export const byId = (id) => document.getElementById(id);
 
 // The text to show for a failure; the PDF library and the network can throw things that are not Errors.
+// A plain record of a (possibly hand-edited) document, not an array or null.
+export const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
 export const messageOf = (failure) => (failure && failure.message) || String(failure);
 
 const pad = (n) => String(n).padStart(2, '0');

@@ -2,9 +2,7 @@
 // reads only what was issued (for every date, the version in force), never drafts and never
 // absences, so it counts cover done and nothing about anyone's absence. Pure functions over the
 // document; the engine is passed in for its clock arithmetic.
-import { noon, isoDate, once } from './format.js';
-
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+import { noon, isoDate, once, isRecord } from './format.js';
 
 // A date moved by a number of calendar days.
 export function addDays(day, count) {
@@ -34,16 +32,22 @@ export function periodOf(kind, day) {
   throw new Error(`Nieznany okres: ${kind}`);
 }
 
-// For every date from `from` to `to` that has issued versions, the version in force (the last one),
-// in date order. Damaged entries of a hand-edited copy are passed over.
+// The version in force of a date (its last issued one), or undefined when there is none. Damaged
+// entries of a hand-edited copy count as none.
+export function versionInForce(doc, day) {
+  const versions = isRecord(doc.publications) ? doc.publications[day] : undefined;
+  const latest = Array.isArray(versions) ? versions[versions.length - 1] : undefined;
+  return isRecord(latest) ? latest : undefined;
+}
+
+// For every date from `from` to `to` that has issued versions, the version in force, in date order.
 export function versionsInForce(doc, from, to) {
   const publications = isRecord(doc.publications) ? doc.publications : {};
   const found = [];
   for (const day of Object.keys(publications)) {
     if (day < from || day > to) continue;
-    const versions = publications[day];
-    const latest = Array.isArray(versions) ? versions[versions.length - 1] : undefined;
-    if (isRecord(latest)) found.push({ day, version: latest });
+    const version = versionInForce(doc, day);
+    if (version) found.push({ day, version });
   }
   return found.sort((a, b) => (a.day < b.day ? -1 : a.day > b.day ? 1 : 0));
 }
