@@ -9,8 +9,13 @@ setup:
 setup-tests:
 	bash scripts/setup.sh --tests
 
+# expat and libzip are built once from Debian's sources into build/deps: Debian's libzip loads
+# libcrypto and libbz2, which the program never uses, and loading them was most of its start-up.
+# Without the sources (no network, say) the build uses Debian's libraries.
 build/Makefile: CMakeLists.txt
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+	bash scripts/build-static-deps.sh native build/deps \
+	  || echo "Nie udało się zbudować expat i libzip ze źródeł; używam bibliotek systemu." >&2
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPELIVO_DEPS_PREFIX=$(CURDIR)/build/deps/native >/dev/null
 
 build: setup build/Makefile
 	cmake --build build -j $(JOBS)

@@ -125,4 +125,4 @@ for (const file of staticFiles) {
   const ours = median(staticRates.pelivo[file]), theirs = median(staticRates.nginx[file]);
   console.log(`static ${file}: pelivo ${ours.toFixed(0)} answers/s, nginx ${theirs.toFixed(0)} answers/s, ratio ${f(ours / theirs)}`);
 }
-console.log(`POST /api/state: pelivo ${f(median(postPelivo))} ms, file work alone ${f(median(postFloor))} ms, ratio ${f(median(postPelivo) / median(postFloor))}`);
+console.log(`POST /api/state: pelivo ${f(median(postPelivo))} ms, write + fsync + rename ${f(median(postFloor))} ms, ratio ${f(median(postPelivo) / median(postFloor))}`);

@@ -6,7 +6,7 @@
  *   server_tools get PORT PATH N            ms of each of N GETs
  *   server_tools post PORT FILE N START     ms of each of N POSTs of FILE to /api/state, revisions
  *                                           START, START+1, ... written into its "revision" member
- *   server_tools filework DIR FILE N        ms of each of N saves done directly (POST floor)
+ *   server_tools filework DIR FILE N        ms of each of N bare durable replaces (POST floor)
  *   server_tools rate PORT PATH MS          answers per second to GETs of PATH, one after another
  *                                           on one kept-alive connection, for MS milliseconds
  */
@@ -244,27 +244,22 @@ int main(int argc, char **argv)
     return 0;
   }
   if (!strcmp(cmd, "filework")) {
-    /* The same file work a save does, without the server: read the old file, keep it as the
-     * backup, write the new one durably beside it, rename it into place. */
+    /* What a durable save cannot do without: write the new bytes beside the file, flush them,
+     * rename them into place and flush the directory. */
     const char *dir = argv[2];
     size_t size;
     char *body = read_file(argv[3], &size);
-    char data[4096], bak[4096], tmp[4096];
+    char data[4096], tmp[4096];
     snprintf(data, sizeof data, "%s/dane.json", dir);
-    snprintf(bak, sizeof bak, "%s/dane.json.bak", dir);
     snprintf(tmp, sizeof tmp, "%s/dane.json.tmp", dir);
     write_file(data, body, size, 0);
     for (int i = 0, n = atoi(argv[4]); i < n; i++) {
       double t = now_ms();
-      size_t old_size;
-      char *old = read_file(data, &old_size);
-      write_file(bak, old, old_size, 0);
       write_file(tmp, body, size, 1);
       rename(tmp, data);
       int d = open(dir, O_RDONLY | O_DIRECTORY);
       fsync(d);
       close(d);
-      free(old);
       printf("%.3f\n", now_ms() - t);
     }
     return 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows program is built and tested with: the MinGW-w64 cross compiler and
-# zlib, Wine, NSIS, and the tools that unpack Debian source packages, with a deb-src entry so
-# that expat and libzip can be built from Debian's own sources.
+# zlib, Wine, NSIS, and the tools that unpack Debian source packages, with a deb-src entry
+# (setup-sources.sh) so that expat and libzip can be built from Debian's own sources.
 set -euo pipefail
 
 # Another installation may hold the package database: apt waits up to ten minutes for it.
@@ -15,27 +15,8 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
 
-# Debian's source packages are fetched from the same mirrors as the binary ones; apt checks them
-# against the signed index like any package.
 update=0
-if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  . /etc/os-release
-  echo "Dodaję źródła pakietów Debiana (deb-src)" >&2
-  $sudo tee /etc/apt/sources.list.d/pelivo-deb-src.sources >/dev/null <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: ${VERSION_CODENAME} ${VERSION_CODENAME}-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: ${VERSION_CODENAME}-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  update=1
-fi
+[ -n "$(bash "$(dirname "$0")/setup-sources.sh")" ] && update=1
 if [ ${#missing[@]} -gt 0 ] || [ $update = 1 ]; then
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 fi

@@ -9,7 +9,9 @@ need_bench=0
 [ "${1:-}" = "--tests" ] && need_tests=1
 [ "${1:-}" = "--bench" ] && need_bench=1
 
-packages=(g++ make cmake pkg-config libboost-dev rapidjson-dev libexpat1-dev libzip-dev zlib1g-dev libgtest-dev)
+# dpkg-dev and a deb-src entry: expat and libzip are built from Debian's sources without what
+# the program never uses (scripts/build-static-deps.sh); Debian's libzip stays the fallback.
+packages=(g++ make cmake pkg-config libboost-dev rapidjson-dev libexpat1-dev libzip-dev zlib1g-dev libgtest-dev dpkg-dev)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [ $need_tests = 1 ]; then
@@ -26,12 +28,16 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
+sudo=""
+[ "$(id -u)" = 0 ] || sudo="sudo"
+update=0
+[ -n "$(bash scripts/setup-sources.sh)" ] && update=1
+if [ ${#missing[@]} -gt 0 ] || [ $update = 1 ]; then
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+fi
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
   echo "Instaluję pakiety: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # npm packages exactly as the lockfile pins them; skipped when already in place.

@@ -30,8 +30,10 @@ constexpr std::uint32_t headerSizeLimit = 64 * 1024;
 constexpr std::uint64_t drainLimit = 64ull << 20;
 constexpr auto drainIdleLimit = 2s;
 
-// After an exchange this large, freed memory is handed back to the system.
+// After an exchange this large, freed memory is handed back to the system once the server has
+// been quiet for a while.
 constexpr std::size_t largeExchange = 1 << 20;
+constexpr auto quietTime = 300ms;
 
 // Bodies of declared length grow with the bytes that arrive, from this size on and doubling, so
 // a header that only announces a large body commits no memory for it.
@@ -50,8 +52,8 @@ Response serverError(const Request& req)
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, const RouteTable& routes, const std::string& listenAddress,
-          net::thread_pool::executor_type workers)
-    : stream_(std::move(socket)), routes_(routes), listenAddress_(listenAddress), workers_(workers)
+          net::thread_pool::executor_type workers, QuietRelease& release)
+    : stream_(std::move(socket)), routes_(routes), listenAddress_(listenAddress), workers_(workers), release_(release)
   {
   }
 
@@ -202,7 +204,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onWrite(beast::error_code ec, bool keepAlive)
   {
-    if (large_) releaseFreedMemory();
+    if (large_) release_.afterLargeExchange();
     large_ = false;
     if (ec) return close();
     if (bodyUnread_) return drain();
@@ -246,6 +248,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const RouteTable& routes_;
   const std::string& listenAddress_;
   net::thread_pool::executor_type workers_;
+  QuietRelease& release_;
   std::optional<Admission> admission_;
   bool bodyTooLarge_ = false;
   bool bodyUnread_ = false;  // refused before its body was read: drain it, then close
@@ -273,8 +276,20 @@ std::string listenOn(tcp::acceptor& acceptor, const std::string& portText)
   return {};
 }
 
+QuietRelease::QuietRelease(const net::any_io_executor& executor) : timer_(executor) {}
+
+void QuietRelease::afterLargeExchange()
+{
+  // Setting the time cancels the wait of the exchange before.
+  timer_.expires_after(quietTime);
+  timer_.async_wait([](beast::error_code ec) {
+    if (!ec) releaseFreedMemory();
+  });
+}
+
 HttpServer::HttpServer(tcp::acceptor& acceptor, const RouteTable& routes, std::string listenAddress)
-  : acceptor_(acceptor), routes_(routes), listenAddress_(std::move(listenAddress)), workers_(workerThreads)
+  : acceptor_(acceptor), routes_(routes), listenAddress_(std::move(listenAddress)), workers_(workerThreads),
+    release_(acceptor.get_executor())
 {
 }
 
@@ -286,7 +301,10 @@ void HttpServer::accept()
     if (ec == net::error::operation_aborted) return;
     if (!ec) {
       socket.set_option(tcp::no_delay(true), ec);
-      std::make_shared<Session>(std::move(socket), routes_, listenAddress_, workers_.get_executor())->start();
+      // A saved document of megabytes arrives in a few large reads rather than in many of 64 KB.
+      socket.set_option(net::socket_base::receive_buffer_size(4 << 20), ec);
+      std::make_shared<Session>(std::move(socket), routes_, listenAddress_, workers_.get_executor(), release_)
+          ->start();
       return accept();
     }
     // Running out of descriptors passes: wait a little and accept again.

@@ -5,6 +5,7 @@
 #include "front_guard.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <string>
@@ -21,6 +22,17 @@ std::string listenOn(tcp::acceptor& acceptor, const std::string& portText);
 // Threads that run the handlers which touch files or work long; further requests wait in line.
 inline constexpr std::size_t workerThreads = 4;
 
+// Memory that large requests freed stays for the next one while requests keep coming, and goes
+// back to the system once none has come for a moment. Used from the network thread only.
+class QuietRelease {
+ public:
+  explicit QuietRelease(const net::any_io_executor& executor);
+  void afterLargeExchange();
+
+ private:
+  net::steady_timer timer_;
+};
+
 class HttpServer {
  public:
   HttpServer(tcp::acceptor& acceptor, const RouteTable& routes, std::string listenAddress);
@@ -33,6 +45,7 @@ class HttpServer {
   const RouteTable& routes_;
   std::string listenAddress_;
   net::thread_pool workers_;
+  QuietRelease release_;
 };
 
 }  // namespace pelivo

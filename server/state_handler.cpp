@@ -5,6 +5,11 @@
 #include "json_check.hpp"
 #include "platform/files.hpp"
 
+#include <boost/asio/post.hpp>
+
+#include <future>
+#include <system_error>
+
 namespace pelivo {
 
 namespace {
@@ -74,33 +79,82 @@ Stored storedRevision(DataStore& store, const std::filesystem::path& path)
   return {true, scan.revision, {}};
 }
 
+// The temporary file of a save, written and flushed on the store's disk thread while the save
+// checks the bytes and refreshes the backup: the disk works while the processor does. Removed
+// again unless the save puts it in place or a failed rename leaves it for the user.
+class Draft {
+ public:
+  Draft(boost::asio::thread_pool& disk, std::filesystem::path path, std::string_view bytes) : path_(std::move(path))
+  {
+    std::packaged_task<std::string()> write([this, bytes] { return writeWholeFile(path_, bytes, true); });
+    written_ = write.get_future();
+    boost::asio::post(disk, std::move(write));
+  }
+  ~Draft()
+  {
+    std::error_code ignored;
+    if (finish().empty() && !kept_) std::filesystem::remove(path_, ignored);
+  }
+  Draft(const Draft&) = delete;
+  Draft& operator=(const Draft&) = delete;
+
+  // Waits for the bytes to reach the disk; the write's error text, empty on success.
+  const std::string& finish()
+  {
+    if (written_.valid()) {
+      try {
+        error_ = written_.get();
+      }
+      catch (const std::exception& e) {  // the write never ran: the server is stopping
+        error_ = e.what();
+      }
+    }
+    return error_;
+  }
+  const std::filesystem::path& path() const { return path_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  std::future<std::string> written_;
+  std::string error_;
+  bool kept_ = false;
+};
+
 Response saveState(const Incoming& in, Response res, DataStore& store)
 {
   const auto& req = in.message;
   if (in.bodyTooLarge) return plainError(std::move(res), http::status::bad_request, invalidData);
-  JsonScan posted = scanJson(req.body());
-  if (!posted.valid) return plainError(std::move(res), http::status::bad_request, invalidData);
 
   std::lock_guard guard(store.lock);
   // Another instance on another port may share this directory: hold it for the whole save.
   DataLock shared(store.directory);
-  const auto data = store.file("dane.json"), backup = store.file("dane.json.bak"), next = store.file("dane.json.tmp");
+  const auto data = store.file("dane.json"), backup = store.file("dane.json.bak");
+  Draft draft(store.disk, store.file("dane.json.tmp"), req.body());
+  const JsonScan posted = scanJson(req.body());
+  if (!posted.valid) return plainError(std::move(res), http::status::bad_request, invalidData);
+
   const Stored stored = storedRevision(store, data);
   if (!stored.error.empty()) return plainError(std::move(res), http::status::internal_server_error, stored.error);
+  if (stored.present && (stored.revision == INT64_MAX || posted.revision != stored.revision + 1))
+    return plainError(std::move(res), http::status::conflict, staleWindow);
+  // The backup is refreshed only once the new file is safely on disk: a full disk leaves the
+  // old one as it was. (Done while the file system is still flushing, it would wait for that.)
+  if (const std::string& error = draft.finish(); !error.empty())
+    return plainError(std::move(res), http::status::internal_server_error, error);
+  HeldFile replaced;  // the old backup, freed on the disk thread once the save is done
   if (stored.present) {
-    if (stored.revision == INT64_MAX || posted.revision != stored.revision + 1)
-      return plainError(std::move(res), http::status::conflict, staleWindow);
-    // The backup changes only as a whole: a full disk leaves the old one, never a fragment.
-    if (auto error = keepBackup(data, backup, next); !error.empty())
+    // The backup changes only as a whole, never leaving a fragment.
+    if (auto error = keepBackup(data, backup, store.file("dane.json.bak.tmp"), replaced); !error.empty())
       return plainError(std::move(res), http::status::internal_server_error, error);
   }
   store.checked.reset();
-  if (auto error = writeWholeFile(next, req.body(), true); !error.empty())
-    return plainError(std::move(res), http::status::internal_server_error, error);
-  if (auto error = replaceFile(next, data); !error.empty())
+  draft.keep();  // the new document from here on: a failed rename leaves it
+  if (auto error = replaceFile(draft.path(), data); !error.empty())
     return plainError(std::move(res), http::status::internal_server_error, error);
   // The posted bytes were checked above; the file now holding them needs no second look.
   if (auto identity = identityOf(data)) store.checked = CheckedFile{*identity, posted.revision, {}};
+  boost::asio::post(store.disk, [held = std::move(replaced)] {});
   res.result(http::status::ok);
   res.body() = std::string(R"({"ok":true})");
   res.prepare_payload();

@@ -4,6 +4,8 @@
 #include "http_types.hpp"
 #include "platform/files.hpp"
 
+#include <boost/asio/thread_pool.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,6 +32,9 @@ struct DataStore {
   std::filesystem::path directory;
   std::mutex lock;
   std::optional<CheckedFile> checked;  // under `lock`
+  // One thread for the slow file work of a save that need not hold up its answer: the new file
+  // is written and flushed there while the save checks it, and an old backup freed after.
+  boost::asio::thread_pool disk{1};
 
   std::filesystem::path file(const char* name) const { return directory / name; }
 };

@@ -45,14 +45,31 @@ std::string writeWholeFile(const std::filesystem::path& path, std::string_view b
 // Error text, empty on success.
 std::string replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// A file that has lost its last name but is still held open: the system gives back its space
+// only when this goes. Freeing a large file takes the file system a while; holding it lets a
+// caller do that after its answer rather than before.
+class HeldFile {
+ public:
+  HeldFile();
+  HeldFile(HeldFile&&) noexcept;
+  HeldFile& operator=(HeldFile&&) noexcept;
+  ~HeldFile();
+
+ private:
+  friend struct HeldFileAccess;
+  struct Handle;  // the system's own handle, per platform
+  std::unique_ptr<Handle> handle_;
+};
+
 // Makes `backup` hold what `file` holds, in one step: a new file is made as `scratch` (a second
 // name for `file` where the file system has them, else a written copy) and put in the place of
 // `backup`. Until then the old backup stays whole; if any step fails it stays as it was and
 // `scratch` is removed. `file` must only ever be replaced, never written in place, for a second
 // name to stay the old content. The directory reaches the disk with the next `replaceFile`.
+// Where the system allows a file to be replaced while open, the old backup is left in `replaced`.
 // Error text, empty on success.
 std::string keepBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
-                       const std::filesystem::path& scratch);
+                       const std::filesystem::path& scratch, HeldFile& replaced);
 
 // The data lock: exclusive between all processes of this user working on one data directory,
 // held for the object's lifetime. Reads take it as well as saves, since a file that is open for

@@ -7,11 +7,11 @@
 namespace pelivo {
 
 // Before anything else in main: on Linux a write to a closed connection must fail, not end the
-// process, and large buffers go back to the system as soon as they are freed.
+// process, and freed large buffers stay for reuse until releaseFreedMemory.
 void prepareProcess();
 
 // Hands memory that large requests used and freed back to the system, so that an idle server
-// does not keep the size of its busiest moment.
+// does not keep the size of its busiest moment. Called once the server has fallen quiet.
 void releaseFreedMemory();
 
 // One line for whoever started the program from a terminal. The Windows program is of the

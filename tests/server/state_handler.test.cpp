@@ -82,6 +82,9 @@ TEST_F(StateHandlerTest, RevisionSequence)
     EXPECT_EQ(res.result(), step.status) << step.body;
     EXPECT_EQ(contents("dane.json"), step.stored) << step.body;
     EXPECT_EQ(contents("dane.json.bak"), step.backup) << step.body;
+    // A refused save leaves no file of its own behind.
+    EXPECT_FALSE(exists("dane.json.tmp")) << step.body;
+    EXPECT_FALSE(exists("dane.json.bak.tmp")) << step.body;
   }
   EXPECT_EQ(call(http::verb::post, doc(9)).body(), "Dane zmieniono w innym oknie. Odśwież program.\n");
   EXPECT_EQ(call(http::verb::post, doc(10)).body(), R"({"ok":true})");
@@ -222,9 +225,9 @@ TEST_F(StateHandlerTest, AFullDiskLeavesEveryFileWhole)
     EXPECT_TRUE(res.body().starts_with("write ")) << res.body();
   }
   EXPECT_EQ(contents("dane.json"), large(2));
-  // The backup is a whole revision: the one before, or as here the current one, kept before
-  // the new file failed.
-  EXPECT_EQ(contents("dane.json.bak"), large(2));
+  // The save failed before the backup was touched: it still holds the state before the last
+  // accepted save.
+  EXPECT_EQ(contents("dane.json.bak"), large(1));
   EXPECT_FALSE(exists("dane.json.tmp"));
   EXPECT_EQ(call(http::verb::post, large(3)).result(), http::status::ok);
   EXPECT_EQ(contents("dane.json.bak"), large(2));

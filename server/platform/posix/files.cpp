@@ -20,8 +20,11 @@ std::string failure(const char* operation, const std::filesystem::path& path, in
 
 // Closes on scope exit, so every early return releases the descriptor.
 struct Descriptor {
-  int fd;
+  explicit Descriptor(int fd) : fd(fd) {}
+  Descriptor(const Descriptor&) = delete;  // one owner: a copy would close it twice
+  Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() { if (fd >= 0) ::close(fd); }
+  int fd;
 };
 
 FileIdentity identityFrom(const struct stat& info)
@@ -111,8 +114,25 @@ std::string writeWholeFile(const std::filesystem::path& path, std::string_view b
   return error;
 }
 
+struct HeldFile::Handle {
+  Descriptor file{-1};
+};
+
+HeldFile::HeldFile() = default;
+HeldFile::HeldFile(HeldFile&&) noexcept = default;
+HeldFile& HeldFile::operator=(HeldFile&&) noexcept = default;
+HeldFile::~HeldFile() = default;
+
+struct HeldFileAccess {
+  static void hold(HeldFile& held, int fd)
+  {
+    held.handle_ = std::make_unique<HeldFile::Handle>();
+    held.handle_->file.fd = fd;  // set in place: a temporary Descriptor would close it on the way
+  }
+};
+
 std::string keepBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
-                       const std::filesystem::path& scratch)
+                       const std::filesystem::path& scratch, HeldFile& replaced)
 {
   ::unlink(scratch.c_str());
   // A second name costs nothing and cannot fill the disk; file systems without them get a copy.
@@ -127,8 +147,12 @@ std::string keepBackup(const std::filesystem::path& file, const std::filesystem:
   else {
     ::chmod(scratch.c_str(), 0600);  // a file put there by hand may have been readable by others
   }
+  // Open, the old backup outlives its name until `replaced` goes.
+  const int old = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   const int renamed = ::rename(scratch.c_str(), backup.c_str());
   const int error = errno;
+  if (old >= 0 && renamed == 0) HeldFileAccess::hold(replaced, old);
+  else if (old >= 0) ::close(old);
   // Gone after a rename, but still there after a failed one, or after one that did nothing
   // because the backup already was this file.
   ::unlink(scratch.c_str());

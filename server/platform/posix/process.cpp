@@ -13,10 +13,15 @@ void prepareProcess()
 {
   std::signal(SIGPIPE, SIG_IGN);
 #if defined(__GLIBC__)
-  // Large buffers (documents, uploads, answers) get pages of their own, returned to the system
-  // when freed. Left to itself the allocator raises this bound to the largest block freed so
-  // far and keeps such blocks in its heaps, where an idle server held on to them.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // Large buffers (documents, uploads, answers) come from the heaps and stay there while the
+  // server is busy, so the next request reuses pages already in place: pages new to the process
+  // cost more to touch than the bytes cost to copy. They go back to the system once the server
+  // falls quiet (releaseFreedMemory), not on every free.
+  // One heap for all threads: a document read by one worker leaves pages that the next request
+  // finds in place, whichever worker takes it.
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
 }
 

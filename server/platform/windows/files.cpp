@@ -129,8 +129,16 @@ std::string replaceFile(const std::filesystem::path& from, const std::filesystem
   }
 }
 
+// A file open here could not be replaced: nothing is ever held.
+struct HeldFile::Handle {};
+
+HeldFile::HeldFile() = default;
+HeldFile::HeldFile(HeldFile&&) noexcept = default;
+HeldFile& HeldFile::operator=(HeldFile&&) noexcept = default;
+HeldFile::~HeldFile() = default;
+
 std::string keepBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
-                       const std::filesystem::path& scratch)
+                       const std::filesystem::path& scratch, HeldFile&)
 {
   ::DeleteFileW(scratch.c_str());
   // A second name costs nothing and cannot fill the disk; FAT and exFAT drives get a copy.
