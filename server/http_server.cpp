@@ -293,18 +293,36 @@ HttpServer::HttpServer(tcp::acceptor& acceptor, const RouteTable& routes, std::s
 {
 }
 
-void HttpServer::start() { accept(); }
+void HttpServer::start()
+{
+  // Lets accept() below find out at once that no further connection waits.
+  beast::error_code ignored;
+  acceptor_.non_blocking(true, ignored);
+  accept();
+}
+
+void HttpServer::serve(tcp::socket socket)
+{
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  // A saved document of megabytes arrives in a few large reads rather than in many of 64 KB.
+  socket.set_option(net::socket_base::receive_buffer_size(4 << 20), ignored);
+  std::make_shared<Session>(std::move(socket), routes_, listenAddress_, workers_.get_executor(), release_)->start();
+}
 
 void HttpServer::accept()
 {
   acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
     if (!ec) {
-      socket.set_option(tcp::no_delay(true), ec);
-      // A saved document of megabytes arrives in a few large reads rather than in many of 64 KB.
-      socket.set_option(net::socket_base::receive_buffer_size(4 << 20), ec);
-      std::make_shared<Session>(std::move(socket), routes_, listenAddress_, workers_.get_executor(), release_)
-          ->start();
+      serve(std::move(socket));
+      // Every connection already waiting is taken now, not one per turn of the event loop: a
+      // burst of a thousand would otherwise hold up whoever comes after it for seconds.
+      for (;;) {
+        tcp::socket next(acceptor_.get_executor());
+        if (acceptor_.accept(next, ec); ec) break;
+        serve(std::move(next));
+      }
       return accept();
     }
     // Running out of descriptors passes: wait a little and accept again.

@@ -40,6 +40,7 @@ class HttpServer {
 
  private:
   void accept();
+  void serve(tcp::socket socket);
 
   tcp::acceptor& acceptor_;
   const RouteTable& routes_;
