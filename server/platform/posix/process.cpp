@@ -13,12 +13,11 @@ void prepareProcess()
 {
   std::signal(SIGPIPE, SIG_IGN);
 #if defined(__GLIBC__)
-  // Large buffers (documents, uploads, answers) come from the heaps and stay there while the
-  // server is busy, so the next request reuses pages already in place: pages new to the process
-  // cost more to touch than the bytes cost to copy. They go back to the system once the server
-  // falls quiet (releaseFreedMemory), not on every free.
-  // One heap for all threads: a document read by one worker leaves pages that the next request
-  // finds in place, whichever worker takes it.
+  // Large buffers (documents, uploads, answers) come from one heap shared by all threads and
+  // stay there while the server is busy, so the next request, whichever thread takes it, reuses
+  // pages already in place: pages new to the process cost more to touch than the bytes cost to
+  // copy. They go back to the system once the server falls quiet (releaseFreedMemory), not on
+  // every free.
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
