@@ -42,7 +42,8 @@ async function healthDuring(server, done) {
   await done.catch(() => {});
   child.send('stop');
   const { waits, failed } = await report;
-  return { longest: Math.max(...waits), asked: waits.length, failed };
+  const sorted = [...waits].sort((a, b) => a - b);
+  return { longest: sorted.at(-1), median: sorted[Math.floor(sorted.length / 2)], asked: waits.length, failed };
 }
 
 // One raw request; resolves with the status line's code once the server has closed, counting
@@ -71,7 +72,8 @@ async function measure(name, prepare, attack) {
     const outcome = await run;
     const seconds = (performance.now() - started) / 1000;
     console.log(`${name}: peak ${(peakOf(server) / MB).toFixed(1)} MB (at start ${(before / MB).toFixed(1)} MB), `
-      + `${outcome}, ${seconds.toFixed(1)} s; health asked ${health.asked} times, longest ${health.longest.toFixed(0)} ms, `
+      + `${outcome}, ${seconds.toFixed(1)} s; health asked ${health.asked} times, median ${health.median.toFixed(0)} ms, `
+      + `longest ${health.longest.toFixed(0)} ms, `
       + `${health.failed} unanswered`);
   } finally {
     await server.stop();

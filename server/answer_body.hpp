@@ -7,6 +7,7 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/optional.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -60,8 +61,11 @@ class AnswerBytes {
   bool refers_ = false;
 };
 
-// Beast's view of the body above: written as one buffer, never read from the wire.
+// Beast's view of the body above: handed to the connection in pieces of at most `piece` bytes,
+// never read from the wire. The network thread serves every connection in turn; with a piece
+// per turn, a thousand large answers going out at once cannot keep it from the others for long.
 struct AnswerBody {
+  static constexpr std::size_t piece = 256 * 1024;
   using value_type = AnswerBytes;
 
   static std::uint64_t size(const value_type& body) { return body.size(); }
@@ -78,12 +82,15 @@ struct AnswerBody {
     boost::optional<std::pair<const_buffers_type, bool>> get(boost::beast::error_code& ec)
     {
       ec = {};
-      const std::string_view bytes = body_.view();
-      return {{const_buffers_type(bytes.data(), bytes.size()), false}};
+      const std::string_view rest = body_.view().substr(sent_);
+      const std::size_t size = std::min(rest.size(), piece);
+      sent_ += size;
+      return {{const_buffers_type(rest.data(), size), size < rest.size()}};
     }
 
    private:
     const value_type& body_;
+    std::size_t sent_ = 0;
   };
 };
 
