@@ -1,7 +1,7 @@
 // What a hostile local program can make the server spend: the peak resident memory of a fresh
 // server under each attack, and how long /api/health took to answer while it lasted.
-//   deep DOCX      four uploads at once, each a ~20 KB DOCX whose document opens millions of
-//                  nested elements (and, in the second kind, nested tables)
+//   deep DOCX      four uploads at once, again and again for 3 s, each a ~20 KB DOCX whose
+//                  document opens millions of nested elements (or, in the second kind, tables)
 //   idle headers   100 connections that send POST /api/state headers announcing 25 MiB (half of
 //                  them with a foreign Host) and then nothing
 //   many reads     1000 concurrent GET /api/state of a ~5 MB document
@@ -88,10 +88,14 @@ console.log(`deep DOCX uploads: ${(deepElements.length / 1024).toFixed(0)} KB (6
   + `${(deepTables.length / 1024).toFixed(0)} KB (4 million tables)`);
 const docxHead = (port, body) => `POST /api/docx HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nOrigin: http://127.0.0.1:${port}\r\n`
   + `Content-Type: application/octet-stream\r\nContent-Length: ${body.length}\r\nConnection: close\r\n\r\n`;
-await measure('deep DOCX, four at once', null, async (server) => {
+await measure('deep DOCX, four at once for 3 s', null, async (server) => {
   const uploads = [deepElements, deepTables, deepElements, deepTables];
-  const answers = await Promise.all(uploads.map((body) => exchange(server.port, docxHead(server.port, body), body)));
-  return `answers ${answers.map((a) => a.status).join(' ')}`;
+  const statuses = new Map();
+  for (const until = performance.now() + 3000; performance.now() < until;) {
+    const answers = await Promise.all(uploads.map((body) => exchange(server.port, docxHead(server.port, body), body)));
+    for (const { status } of answers) statuses.set(status, (statuses.get(status) ?? 0) + 1);
+  }
+  return `answers ${[...statuses].map(([status, count]) => `${count} × ${status}`).join(', ')}`;
 });
 
 // Headers that announce a large body which never comes.
