@@ -40,7 +40,7 @@ const Route* RouteTable::find(std::string_view path) const
 
 Admission admit(const Request& req, const RouteTable& routes, std::string_view listenAddress)
 {
-  Admission a{Response{http::status::ok, req.version()}, true, nullptr, ignoredBodyLimit, false};
+  Admission a{Response{http::status::ok, req.version()}, true, nullptr, ignoredBodyLimit, false, {}};
   a.res.keep_alive(req.keep_alive());
 
   auto target = parseTarget(req.target());
@@ -70,6 +70,7 @@ Admission admit(const Request& req, const RouteTable& routes, std::string_view l
     a.bodyLimit = a.route->bodyLimit;
     a.blocking = a.route->blocking;
   }
+  a.target = std::move(*target);
   a.answered = false;
   return a;
 }
@@ -77,8 +78,7 @@ Admission admit(const Request& req, const RouteTable& routes, std::string_view l
 Response dispatch(const Incoming& in, Admission admission)
 {
   if (admission.route) return admission.route->handler(in, std::move(admission.res));
-  auto target = parseTarget(in.message.target());
-  return serveStatic(in, std::move(admission.res), target->path, target->query);
+  return serveStatic(in, std::move(admission.res), admission.target.path, admission.target.query);
 }
 
 Response frontGuard(const Incoming& in, const RouteTable& routes, std::string_view listenAddress)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "http_types.hpp"
+#include "request_target.hpp"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,7 @@ struct Admission {
   const Route* route = nullptr;  // the API route, or none for the embedded files
   std::uint64_t bodyLimit = 0;
   bool blocking = false;
+  RequestTarget target;  // as the guard read it, for the embedded files
 };
 
 // `req` as far as it has been read: its header, its body not yet.

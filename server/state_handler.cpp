@@ -34,9 +34,9 @@ Response readState(Response res, DataStore& store)
   DataLock shared(store.directory);  // a file open for reading cannot be replaced on Windows
   const std::filesystem::path path = store.file("dane.json");
   auto& checked = store.checked;
-  if (checked && identityOf(path) == checked->identity) {
-    if (auto bytes = checked->bytes.lock()) return answerDocument(std::move(res), std::move(bytes));
-  }
+  // Bytes still being sent serve as they are, if the file is still the one they came from.
+  if (auto bytes = checked ? checked->bytes.lock() : nullptr; bytes && identityOf(path) == checked->identity)
+    return answerDocument(std::move(res), std::move(bytes));
   FileRead stored = readWholeFile(path);
   if (stored.outcome == FileRead::failed)
     return plainError(std::move(res), http::status::internal_server_error,
@@ -80,8 +80,8 @@ Stored storedRevision(DataStore& store, const std::filesystem::path& path)
 }
 
 // The temporary file of a save, written and flushed on the store's disk thread while the save
-// checks the bytes and refreshes the backup: the disk works while the processor does. Removed
-// again unless the save puts it in place or a failed rename leaves it for the user.
+// checks the bytes: the disk works while the processor does. Removed again unless the save puts
+// it in place or a failed rename leaves it for the user.
 class Draft {
  public:
   Draft(boost::asio::thread_pool& disk, std::filesystem::path path, std::string_view bytes) : path_(std::move(path))
